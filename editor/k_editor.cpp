@@ -1,0 +1,212 @@
+#include "editor/k_editor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/forms/application.h"
+#include "platform/rtl/convert.h"
+#include "platform/rtl/fpguard.h"
+#include "platform/rtl/rounding.h"
+#include "sim/simulation_state.h"
+#include "sim/wave_set.h"
+
+namespace {
+
+using raster::TBitmap;
+using raster::TCanvas;
+
+// The screen quantities of Form3, taken from its client size at the start of a handler.
+struct EditorGeometry {
+    int W = 0;  // client width
+    int H = 0;  // client height
+    int C = 0;  // centre column, standing for k = K0
+    int S = 0;  // pixels per 1/sqrt(Alpha) of k
+    int B = 0;  // baseline row
+
+    // Row of the reference curve exp(-(x-C)^2/S^2) drawn H/2 tall above the baseline.
+    // Needs S > 0.
+    int CurveRow(std::int64_t x) const {
+        const std::uint64_t distance = static_cast<std::uint64_t>(x >= C ? x - C : C - x);
+        const double squared = static_cast<double>(distance * distance);
+        const double scale = static_cast<double>(std::int64_t{S} * S);
+        return rtl::RoundToInt32((1.2 - std::exp(-squared / scale)) * (H / 2.0));
+    }
+};
+
+EditorGeometry ReadGeometry(const TForm& form) {
+    EditorGeometry g;
+    g.W = form.ClientWidth();
+    g.H = form.ClientHeight();
+    g.C = g.W / 2;
+    g.S = g.W / 6;
+    g.B = rtl::RoundToInt32((g.H / 2.0) * 1.2);
+    return g;
+}
+
+raster::TColor ToTColor(const QColor& color) {
+    return (raster::TColor(color.red()) << 16) | (raster::TColor(color.green()) << 8) |
+           raster::TColor(color.blue());
+}
+
+// Fills the bitmap (sized to the client area) with what Form3 shows now: its kept
+// picture where it reaches, the form's background elsewhere.
+void LoadPicture(const TForm& form, TBitmap& bitmap) {
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush.Color = ToTColor(form.palette().color(QPalette::Window));
+    canvas.FillRect(0, 0, bitmap.Width(), bitmap.Height());
+    const QImage picture = form.Picture().convertToFormat(QImage::Format_RGB32);
+    const int width = std::min(picture.width(), bitmap.Width());
+    const int height = std::min(picture.height(), bitmap.Height());
+    for (int row = 0; row < height; ++row)
+        std::memcpy(bitmap.Bits() + static_cast<std::size_t>(row) * bitmap.Width(), picture.constScanLine(row),
+                    static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+}
+
+// The yellow area, the maroon amplitude profile (width 3) from column 1 to W, and the
+// maroon baseline (width 1). A client narrower than 6 pixels (S = 0) has no profile.
+void DrawReferencePicture(TCanvas& canvas, const EditorGeometry& g) {
+    canvas.Pen.Color = raster::clYellow;
+    canvas.Brush.Color = raster::clYellow;
+    canvas.Rectangle(0, 0, g.W, g.H);
+    canvas.Pen.Color = raster::clMaroon;
+    canvas.Pen.Width = 3;
+    if (g.W > 0 && g.S > 0) {
+        canvas.MoveTo(1, g.CurveRow(1));
+        for (int x = 2; x <= g.W; ++x) canvas.LineTo(x, g.CurveRow(x));
+    }
+    canvas.Pen.Width = 1;
+    canvas.MoveTo(1, g.B);
+    canvas.LineTo(g.W, g.B);
+}
+
+// A vertical line in column x from the baseline up to the reference curve, in the
+// current pen.
+void DrawColumnLine(TCanvas& canvas, const EditorGeometry& g, int x) {
+    canvas.MoveTo(x, g.B);
+    canvas.LineTo(x, g.CurveRow(x));
+}
+
+// Column of entry j: (sqrt(Alpha)*S)*(WaveK[j]-K0) + C, rounded. A fault (Alpha < 0)
+// raises the platform error.
+int EntryColumn(const EditorGeometry& g, int j) {
+    const TSimulationState& s = SimulationState;
+    const double column =
+        rtl::FpGuarded([&] { return (std::sqrt(s.Alpha) * g.S) * (s.WaveK[j] - s.K0) + g.C; });
+    return rtl::RoundToInt32(column);
+}
+
+// Why a press cannot make an entry, or an empty text when it can.
+std::string PressRefusal(const EditorGeometry& g) {
+    const TSimulationState& s = SimulationState;
+    const std::string prefix = "No plane wave added: ";
+    if (s.WaveCount >= MaxWaves)
+        return prefix + "the set is full (" + rtl::IntToStr(MaxWaves) + " plane waves)";
+    if (!(s.Alpha > 0)) return prefix + "run the simulation once first";
+    if (s.Mass == 0) return prefix + "the mass is zero";
+    if (g.S == 0) return prefix + "the window is too narrow";
+    return {};
+}
+
+// Stores entry n for a press in column x: k = ((x-C)/S)/sqrt(Alpha) + K0 by the entry
+// rule. On a floating-point fault the entry keeps its earlier values and the platform
+// error is raised.
+void StorePressedEntry(const EditorGeometry& g, int n, int x) {
+    TSimulationState& s = SimulationState;
+    const double oldK = s.WaveK[n];
+    const double oldOmega = s.WaveOmega[n];
+    const double oldAmp = s.WaveAmp[n];
+    rtl::ClearFpFaults();
+    double k = (static_cast<double>(std::int64_t{x} - g.C) / g.S) / std::sqrt(s.Alpha) + s.K0;
+    rtl::Observe(k);
+    SetWaveEntry(n, k);
+    rtl::Observe(s.WaveOmega[n]);
+    rtl::Observe(s.WaveAmp[n]);
+    try {
+        rtl::RaiseFpFaults();
+    } catch (...) {
+        s.WaveK[n] = oldK;
+        s.WaveOmega[n] = oldOmega;
+        s.WaveAmp[n] = oldAmp;
+        throw;
+    }
+}
+
+}  // namespace
+
+void EditorDefine(const KEditorWindow& window) {
+    TForm& form = *window.Form3;
+    form.Show();
+    form.SetCaption("Define k=distribution (max. " + rtl::IntToStr(MaxWaves) + " planes).");
+    const EditorGeometry g = ReadGeometry(form);
+    SimulationState.WaveCount = 0;
+    TBitmap bitmap(g.W, g.H);
+    DrawReferencePicture(bitmap.Canvas(), g);
+    form.CopyPicture(bitmap);
+    SetScreenCursor(TCursor::crCross);
+}
+
+void EditorHaveALook(const KEditorWindow& window) {
+    TForm& form = *window.Form3;
+    form.Show();
+    form.SetCaption(rtl::IntToStr(SimulationState.WaveCount) + " plane waves - k-distribution ");
+    const EditorGeometry g = ReadGeometry(form);
+    TBitmap bitmap(g.W, g.H);
+    TCanvas& canvas = bitmap.Canvas();
+    DrawReferencePicture(canvas, g);
+    const int count = std::min(SimulationState.WaveCount, MaxWaves);
+    try {
+        // Without a profile (S = 0) there is no height to draw an entry to.
+        for (int j = 1; g.S > 0 && j <= count; ++j) DrawColumnLine(canvas, g, EntryColumn(g, j));
+    } catch (...) {
+        // What was drawn before the fault stays on the screen.
+        form.CopyPicture(bitmap);
+        throw;
+    }
+    form.CopyPicture(bitmap);
+}
+
+void EditorMouseDown(const KEditorWindow& window, int x, int y) {
+    TForm& form = *window.Form3;
+    const EditorGeometry g = ReadGeometry(form);
+    const std::string refusal = PressRefusal(g);
+    if (!refusal.empty()) {
+        form.SetCaption(refusal);
+        return;
+    }
+    // A count below zero is an empty set: the press makes entry 1.
+    const int n = std::max(SimulationState.WaveCount, 0) + 1;
+    // The entry is stored first, so that a faulting press neither draws nor counts.
+    StorePressedEntry(g, n, x);
+
+    TBitmap bitmap(g.W, g.H);
+    LoadPicture(form, bitmap);
+    TCanvas& canvas = bitmap.Canvas();
+    DrawCross(canvas, x, y, 2);
+    DrawColumnLine(canvas, g, x);
+    form.CopyPicture(bitmap);
+
+    SimulationState.WaveCount = n;
+    form.SetCaption(rtl::IntToStr(n) + " points have been defined");
+    if (window.Edit9) window.Edit9->SetText(rtl::IntToStr(n));
+}
+
+void EditorMouseMove() { SetScreenCursor(TCursor::crCross); }
+
+void EditorOkMouseMove() { SetScreenCursor(TCursor::crDefault); }
+
+void EditorOk(const KEditorWindow& window) {
+    window.Form3->Close();
+    SetScreenCursor(TCursor::crDefault);
+}
+
+void DrawCross(raster::TCanvas& canvas, int X, int Y, int PenWidth) {
+    canvas.Pen.Color = raster::clRed;
+    canvas.Pen.Width = PenWidth;
+    canvas.MoveTo(X - 5, Y - 5);
+    canvas.LineTo(X + 5, Y + 5);
+    canvas.MoveTo(X - 5, Y + 5);
+    canvas.LineTo(X + 5, Y - 5);
+}

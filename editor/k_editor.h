@@ -1,0 +1,32 @@
+#pragma once
+// The k-distribution editor: Form3's picture of the amplitude profile around K0, the
+// mouse presses that append plane waves to the set, and the view of the current set.
+// The picture is kept in a backing bitmap, so a repaint shows it again.
+#include "platform/forms/forms.h"
+
+// The windows the editor works on: Form3 and the control panel's "Number of Plane Waves".
+struct KEditorWindow {
+    TForm* Form3 = nullptr;
+    TEdit* Edit9 = nullptr;
+};
+
+// "Define": shows Form3, caption "Define k=distribution (max. 1000 planes).", empties
+// the set (WaveCount := 0), draws the reference picture, cross-hair cursor.
+void EditorDefine(const KEditorWindow& window);
+// "Have a Look": shows Form3 with the caption "<WaveCount> plane waves - k-distribution ",
+// the reference picture and one line per entry (at most MaxWaves).
+void EditorHaveALook(const KEditorWindow& window);
+// A mouse press at client (x, y): appends the entry of column x and writes the count
+// into Edit9; a press that cannot make an entry draws and counts nothing and says why
+// in the caption.
+void EditorMouseDown(const KEditorWindow& window, int x, int y);
+// The pointer over the client area: cross-hair cursor.
+void EditorMouseMove();
+// The pointer over "OK": default cursor.
+void EditorOkMouseMove();
+// "OK": hides Form3, default cursor.
+void EditorOk(const KEditorWindow& window);
+
+// A red X of the given pen width centred at (X, Y), arms from (X-5, Y-5) to (X+5, Y+5)
+// and from (X-5, Y+5) to (X+5, Y-5). The pen keeps that colour and width.
+void DrawCross(raster::TCanvas& canvas, int X, int Y, int PenWidth);

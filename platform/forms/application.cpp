@@ -1,0 +1,236 @@
+#include "platform/forms/application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+#include <map>
+
+#include "platform/rtl/errors.h"
+
+// ---- handler wrapper and boxes ----
+
+void CallHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    }
+}
+
+std::string ApplicationTitle() {
+    const QStringList args = QCoreApplication::arguments();
+    if (args.isEmpty()) return "free-particle";
+    return QFileInfo(args.front()).completeBaseName().toStdString();
+}
+
+namespace {
+
+std::function<void(TMessageDialog&)>& BoxHook() {
+    static std::function<void(TMessageDialog&)> hook;
+    return hook;
+}
+
+QStyle::StandardPixmap IconOf(TMessageDialog::Kind kind) {
+    switch (kind) {
+        case TMessageDialog::Kind::Error: return QStyle::SP_MessageBoxCritical;
+        case TMessageDialog::Kind::Question: return QStyle::SP_MessageBoxQuestion;
+        case TMessageDialog::Kind::Information: break;
+    }
+    return QStyle::SP_MessageBoxInformation;
+}
+
+QPushButton* AddButton(QDialogButtonBox* box, const QString& text, TMessageDialog* dialog, TModalResult result) {
+    auto* button = box->addButton(text, QDialogButtonBox::ActionRole);
+    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, result] { dialog->Answer(result); });
+    return button;
+}
+
+TModalResult RunBox(TMessageDialog::Kind kind, const std::string& text, const std::string& title) {
+    TMessageDialog dialog(kind, text, title);
+    if (BoxHook()) BoxHook()(dialog);
+    if (dialog.Result() == TModalResult::mrNone) dialog.exec();
+    return dialog.Result();
+}
+
+}  // namespace
+
+TMessageDialog::TMessageDialog(Kind kind, const std::string& text, const std::string& title)
+    : QDialog(QApplication::activeWindow()), kind_(kind), text_(new QLabel(QString::fromStdString(text))) {
+    setWindowTitle(QString::fromStdString(title));
+    setWindowModality(Qt::ApplicationModal);
+    setObjectName(QStringLiteral("TMessageDialog"));
+    auto* icon = new QLabel;
+    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    icon->setPixmap(style()->standardIcon(IconOf(kind)).pixmap(size, size));
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(text_, 1);
+    auto* buttons = new QDialogButtonBox;
+    buttons->setCenterButtons(true);
+    if (kind == Kind::Question) {
+        QPushButton* yes = AddButton(buttons, QStringLiteral("&Yes"), this, TModalResult::mrYes);
+        AddButton(buttons, QStringLiteral("&No"), this, TModalResult::mrNo);
+        yes->setDefault(true);
+        yes->setFocus();
+    } else {
+        QPushButton* ok = AddButton(buttons, QStringLiteral("OK"), this, TModalResult::mrOk);
+        ok->setDefault(true);
+        ok->setFocus();
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+}
+
+std::string TMessageDialog::Text() const { return text_->text().toStdString(); }
+
+void TMessageDialog::Answer(TModalResult result) {
+    result_ = result;
+    if (isVisible()) accept();
+}
+
+void TMessageDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        Answer(kind_ == Kind::Question ? TModalResult::mrNo : TModalResult::mrOk);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ShowMessage(const std::string& text) { RunBox(TMessageDialog::Kind::Information, text, ApplicationTitle()); }
+
+void ShowErrorBox(const std::string& message) {
+    RunBox(TMessageDialog::Kind::Error, rtl::ErrorBoxText(message), ApplicationTitle());
+}
+
+TModalResult AskYesNo(const std::string& text) { return RunBox(TMessageDialog::Kind::Question, text, "Confirm"); }
+
+void SetMessageBoxHook(std::function<void(TMessageDialog&)> hook) { BoxHook() = std::move(hook); }
+
+// ---- cursor ----
+
+namespace {
+TCursor g_cursor = TCursor::crDefault;
+}
+
+void SetScreenCursor(TCursor cursor) {
+    if (cursor == g_cursor) return;
+    if (g_cursor != TCursor::crDefault) QApplication::restoreOverrideCursor();
+    if (cursor != TCursor::crDefault) QApplication::setOverrideCursor(Qt::CrossCursor);
+    g_cursor = cursor;
+}
+
+TCursor ScreenCursor() { return g_cursor; }
+
+// ---- keyboard latch ----
+
+namespace {
+
+struct KeyLatch {
+    bool down = false;
+    bool pressed = false;
+};
+
+std::map<int, KeyLatch>& Latches() {
+    static std::map<int, KeyLatch> latches;
+    return latches;
+}
+
+bool g_runKeysCaptured = false;
+
+int VirtualKeyOf(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Space: return VK_SPACE;
+        case Qt::Key_P: return VK_P;
+        case Qt::Key_F1: return VK_F1;
+        default: return 0;
+    }
+}
+
+// Sees every key event of the application before the focused widget does.
+class KeyLatchFilter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
+        // A key event reaches the filter again for each parent it propagates to;
+        // latching it more than once changes nothing.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int vk = VirtualKeyOf(key->key());
+        if (vk == 0 || QApplication::activeModalWidget() != nullptr) return QObject::eventFilter(watched, event);
+        if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
+        KeyLatch& latch = Latches()[vk];
+        if (type == QEvent::KeyPress) {
+            latch.down = true;
+            latch.pressed = true;
+        } else if (!key->isAutoRepeat()) {
+            latch.down = false;
+        }
+        return g_runKeysCaptured;
+    }
+};
+
+}  // namespace
+
+void InstallKeyboardLatch() {
+    static KeyLatchFilter* filter = nullptr;
+    if (filter) return;
+    filter = new KeyLatchFilter;
+    qApp->installEventFilter(filter);
+}
+
+std::int16_t GetAsyncKeyState(int virtualKey) {
+    QCoreApplication::processEvents();
+    KeyLatch& latch = Latches()[virtualKey];
+    std::int16_t state = 0;
+    if (latch.down) state = static_cast<std::int16_t>(state | 0x8000);
+    if (latch.pressed) state = static_cast<std::int16_t>(state | 1);
+    latch.pressed = false;
+    return state;
+}
+
+void SetRunKeysCaptured(bool captured) { g_runKeysCaptured = captured; }
+
+void ResetKeyboardLatch() { Latches().clear(); }
+
+// ---- waiting ----
+
+namespace {
+QPointer<QEventLoop> g_waitLoop;
+bool g_wakeRequested = false;
+}
+
+void Sleep(int ms) {
+    g_wakeRequested = false;
+    QCoreApplication::processEvents();
+    if (ms <= 0 || g_wakeRequested) return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    g_waitLoop = &loop;
+    loop.exec();
+    g_waitLoop = nullptr;
+}
+
+void WaitForInput() {
+    g_wakeRequested = false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void WakeUp() {
+    g_wakeRequested = true;
+    if (g_waitLoop) g_waitLoop->quit();
+}

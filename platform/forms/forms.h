@@ -1,0 +1,151 @@
+#pragma once
+// A small window toolkit on top of Qt Widgets with the names and behaviour the program
+// relies on: forms with outer sizes and captions, labels, edits, raised clickable
+// panels, check boxes, push buttons, tab order, and a backing picture for the forms
+// that the program draws on. All of it lives on the GUI thread.
+#include <QCheckBox>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/raster/raster.h"
+
+class QLabel;
+
+// Outer frame allowance of a window: 4 pixels of sizing border on each side and a
+// 19-pixel caption, so the client area of an outer W x H window is (W-8) x (H-27).
+inline constexpr int kFrameBorder = 4;
+inline constexpr int kCaptionHeight = 19;
+
+QColor ToQColor(raster::TColor color);
+// The system button face colour.
+QColor ButtonFaceColor();
+
+// The window font: "MS Sans Serif" 11 px where present, else the system's sans-serif face.
+QFont DefaultFormFont();
+// The command panels' font: bold "Times New Roman" 16 px, else the system's serif face.
+QFont PanelFont();
+
+using TNotifyEvent = std::function<void()>;
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+using TMouseEvent = std::function<void(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(Qt::KeyboardModifiers shift, int x, int y)>;
+
+// Places a control at (left, top) with the given size in its form's client area.
+void SetBounds(QWidget* control, int left, int top, int width, int height);
+
+class TForm : public QWidget {
+public:
+    // outerWidth x outerHeight is the window size including frame and caption.
+    TForm(const std::string& caption, int outerWidth, int outerHeight);
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    void SetColor(QColor color);
+
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    // Screen position of the outer frame's top-left corner.
+    int Left() const { return pos().x(); }
+    int Top() const { return pos().y(); }
+    void SetLeft(int left) { move(left, Top()); }
+    void SetTop(int top) { move(Left(), top); }
+
+    // Centres the outer frame on the primary screen.
+    void CentreOnScreen();
+    // Makes the form visible and brings it to the front.
+    void Show();
+    // Shows the form maximised, or only brings it to the front if it is visible, and
+    // waits (at most about 2 s) until the window system has given it its maximised
+    // size, so that the client size read afterwards is the maximised one.
+    void ShowMaximised();
+    // Hides the form.
+    void Close();
+
+    // The form's picture: copied from a bitmap (the top-left overlap of the bitmap and
+    // the client area) and painted at once; repaints show it again until it is replaced.
+    void CopyPicture(const raster::TBitmap& bitmap);
+    void ClearPicture();
+    const QImage& Picture() const { return picture_; }
+
+    // Close by the window system or Close(): OnCloseQuery may refuse it (return false);
+    // OnClose runs after the form was hidden.
+    std::function<bool()> OnCloseQuery;
+    TNotifyEvent OnClose;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QSize designClientSize_;
+    QImage picture_;
+};
+
+class TLabel : public QLabel {
+public:
+    TLabel(QWidget* parent, const std::string& caption, int left, int top, int width, int height);
+};
+
+class TEdit : public QLineEdit {
+public:
+    TEdit(QWidget* parent, const std::string& text, int left, int top, int width, int height);
+    std::string Text() const;
+    void SetText(const std::string& text);
+    // Select the whole text when the focus arrives other than by a mouse click.
+    bool AutoSelect = true;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+// A raised panel with a centred caption that acts as a command button; takes no focus.
+class TPanel : public QFrame {
+public:
+    TPanel(QWidget* parent, const std::string& caption, int left, int top, int width, int height);
+    std::string Caption() const;
+    void SetColor(QColor color);
+    void SetCaptionStyle(const QFont& font, QColor color);
+    TNotifyEvent OnClick;
+    QLabel* CaptionLabel() const { return caption_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QLabel* caption_;
+    bool pressed_ = false;
+};
+
+// A check box whose OnClick runs whenever its state changes, by the user or in code.
+class TCheckBox : public QCheckBox {
+public:
+    TCheckBox(QWidget* parent, const std::string& caption, int left, int top, int width, int height);
+    bool Checked() const { return isChecked(); }
+    void SetChecked(bool checked) { setChecked(checked); }
+    TNotifyEvent OnClick;
+};
+
+class TButton : public QPushButton {
+public:
+    TButton(QWidget* parent, const std::string& caption, int left, int top, int width, int height);
+    TNotifyEvent OnClick;
+    TMouseMoveEvent OnMouseMove;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+};
+
+// Chains the tab order through the given controls, in order.
+void SetTabOrder(const std::vector<QWidget*>& controls);

@@ -1,0 +1,68 @@
+#pragma once
+// The off-screen plot frame and the scan-and-draw convention shared by every curve
+// routine. A curve routine supplies only its value function: the value of its curve
+// at each column 0..PlotWidth for the current SimTime. The convention does the rest:
+//  - scan pass (first frame of a run only): column 0 initialises the curve's extremes
+//    in SimulationState, later columns replace the maximum when greater, then the
+//    minimum when smaller (P keeps only MaxP);
+//  - draw pass: the curve's pen colour, the Im/Re range, and one polyline through
+//    (i, row(v_i)) for i = 1..PlotWidth with MoveTo at i = 1 and LineTo after it.
+#include <span>
+#include <vector>
+
+#include "platform/raster/raster.h"
+
+enum class Curve { P, Im, Re };
+
+// The control-panel check boxes a frame reads. The run reads them afresh for every
+// frame; nothing can change them while a frame is being composed.
+struct PlotSwitches {
+    bool P = true;          // "P"
+    bool ImFi = true;       // "Im fi"
+    bool ReFi = true;       // "Re fi"
+    bool RightWall = true;  // "Right Wall"
+    bool LeftWall = false;  // "Left Wall"
+    bool Discrete = false;  // "Discrete Representation"
+};
+
+// Fills out with the curve's values at columns 0..PlotWidth (empty when PlotWidth < 0).
+using CurveValuesFn = void (*)(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
+
+// Clears the bitmap to white, then draws the grey right-wall block from column
+// PlotWidth*9 div 10 and the left-wall block up to column PlotWidth div 10 (exclusive)
+// when their check boxes are set.
+void DrawPlotFrame(raster::TBitmap& Bitmap, const PlotSwitches& switches);
+
+raster::TColor CurveColor(Curve curve);
+
+// Scan pass over precomputed values (columns 0..PlotWidth).
+void ScanCurve(Curve curve, std::span<const double> values);
+
+// Vertical range (lo, hi) of an Im or Re curve: shared between the two when both
+// "Im fi" and "Re fi" are checked, else the curve's own extremes.
+struct PartRange {
+    double lo;
+    double hi;
+};
+PartRange PartRangeOf(Curve curve, const PlotSwitches& switches);
+
+// Rows, rounded half to even and clamped to the 32-bit range.
+// P: round(PlotHeight - (PlotHeight*P)/MaxP); row 0 when MaxP is 0.
+int RowOfDensity(double P, double MaxP, int PlotHeight);
+// Im/Re: round(PlotHeight/2 - (((v-lo)*PlotHeight)/2)/(hi-lo)); the row of lo when hi == lo.
+int RowOfPart(double v, PartRange range, int PlotHeight);
+
+// Draw pass over precomputed values (columns 0..PlotWidth; column 0 is not drawn).
+void DrawCurve(Curve curve, std::span<const double> values, const PlotSwitches& switches,
+               raster::TBitmap& Bitmap);
+
+// The curve routine contract: on StepIndex 0 scan, then draw.
+void PlotCurve(Curve curve, int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches,
+               CurveValuesFn values);
+
+// Scan pass alone, used by the run to fix every checked curve's scale on its first
+// frame before any curve of that frame is drawn.
+void ScanCurve(Curve curve, const PlotSwitches& switches, CurveValuesFn values);
+
+// Number of columns a scan covers: PlotWidth + 1, or 0 when PlotWidth < 0.
+int ScanColumnCount();

@@ -1,0 +1,39 @@
+#pragma once
+// The two plane-wave sums of the discrete representation, column by column, for the
+// current frame. Each column's real and imaginary sums are computed once and shared by
+// the P, Im and Re curves: they are kept until any input that determines them changes
+// (plot geometry, SimTime, the walls, the set). Every double equals the one a literal,
+// per-curve evaluation of the sums gives, and the entries are summed in entry order.
+//
+// Floating-point faults: a computation leaves in the caller's status flags the fault
+// flags (invalid, division by zero, overflow) that it raised; a cached result raises
+// the same flags again on every use, so a fault guard around a curve routine sees the
+// same faults whether or not the sums were computed in that call.
+#include <vector>
+
+// The real and imaginary sums at columns 0..PlotWidth (both empty when PlotWidth < 0).
+struct WaveColumnSums {
+    std::vector<double> Re;
+    std::vector<double> Im;
+};
+
+// Free sum, x_i = (i - PlotWidth div 2) / XZoom, t = SimTime, over entries j = 1..WaveCount:
+//   Re_i = sum A_j cos(w_j t - k_j x_i),  Im_i = sum A_j sin(w_j t - k_j x_i).
+// An empty set (WaveCount <= 0) gives 0; at most MaxWaves entries are read.
+const WaveColumnSums& FreeWaveSums();
+
+// Sum with a node at the right wall R = RightWallX, x_i = i / XZoom,
+// c = (PlotWidth div 4) / XZoom - R, theta_j = w_j t + k_j c:
+//   Re_i = sum sin((x_i - R) k_j) (cos(theta_j) A_j),  Im_i = sum sin((x_i - R) k_j) (sin(theta_j) A_j)
+// at the columns inside the box of the density (see OutsideBoxForDensity), 0 elsewhere.
+// leftWall is the "Left Wall" switch.
+const WaveColumnSums& WallWaveSums(bool leftWall);
+
+// x of column i in the wall sum: i / XZoom.
+double WallColumnX(int i);
+
+// Whether x lies outside the box for P and Im: x > RightWallX, or leftWall and x < LeftWallX.
+bool OutsideBoxForDensity(double x, bool leftWall);
+
+// Whether x lies outside the box for Re: x >= RightWallX, or leftWall and x <= LeftWallX.
+bool OutsideBoxForRealPart(double x, bool leftWall);

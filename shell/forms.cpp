@@ -1,0 +1,187 @@
+#include "shell/forms.h"
+
+#include <QApplication>
+#include <cmath>
+
+#include "editor/k_editor.h"
+#include "platform/forms/application.h"
+#include "platform/rtl/rounding.h"
+
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+TForm3* Form3 = nullptr;
+
+namespace {
+
+KEditorWindow EditorWindow() { return {Form3, Form1 ? Form1->Edit9 : nullptr}; }
+
+}  // namespace
+
+// ---- TForm1: the control panel ----
+
+TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
+    SetColor(ToQColor(raster::clOlive));
+    Edit1 = new TEdit(this, "0.1", 16, 29, 33, 21);
+    Label1 = new TLabel(this, "Parameters", 28, 10, 53, 13);
+    Label2 = new TLabel(this, "Initial Velocity", 58, 58, 64, 13);
+    Edit2 = new TEdit(this, "5", 14, 52, 35, 21);
+    Edit3 = new TEdit(this, "0.1", 14, 76, 35, 21);
+    Edit4 = new TEdit(this, "1", 14, 100, 35, 21);
+    Edit5 = new TEdit(this, "0", 14, 124, 35, 21);
+    Edit6 = new TEdit(this, "1", 16, 148, 35, 21);
+    Label3 = new TLabel(this, "Constants", 178, 12, 47, 13);
+    Edit7 = new TEdit(this, "100", 176, 30, 21, 21);
+    Label4 = new TLabel(this, "Planck's", 200, 38, 40, 13);
+    Label5 = new TLabel(this, "Mass", 58, 34, 25, 13);
+    Label6 = new TLabel(this, "Initial Velocity Dispersion", 58, 82, 116, 13);
+    Panel1 = new TPanel(this, "Start", 12, 198, 83, 31);
+    Label7 = new TLabel(this, "Time Step", 58, 106, 48, 13);
+    Label8 = new TLabel(this, "Number of Time Steps to Simulate (0 for Infinite)", 58, 130, 224, 13);
+    Label9 = new TLabel(this, "Delay", 56, 152, 27, 13);
+    CheckBox1 = new TCheckBox(this, "P", 256, 34, 47, 17);
+    Label10 = new TLabel(this, "Plots", 278, 10, 23, 13);
+    CheckBox2 = new TCheckBox(this, "Im fi", 256, 48, 53, 17);
+    CheckBox3 = new TCheckBox(this, "Re fi", 256, 62, 47, 17);
+    Edit8 = new TEdit(this, "0.04", 16, 174, 35, 21);
+    Label11 = new TLabel(this, "X-Zoom", 54, 178, 37, 13);
+    CheckBox4 = new TCheckBox(this, "Discrete Representation", 342, 8, 145, 17);
+    Edit9 = new TEdit(this, "10", 342, 32, 29, 21);
+    Label12 = new TLabel(this, "Number of Plane Waves", 376, 38, 116, 13);
+    CheckBox5 = new TCheckBox(this, "Manual Definition", 344, 62, 103, 17);
+    Button2 = new TButton(this, "Define", 342, 82, 45, 25);
+    CheckBox6 = new TCheckBox(this, "Right Wall", 256, 80, 75, 17);
+    Panel2 = new TPanel(this, "Quit", 12, 234, 83, 31);
+    Button1 = new TButton(this, "Have a Look", 392, 82, 69, 25);
+    CheckBox7 = new TCheckBox(this, "Left Wall", 256, 102, 77, 17);
+
+    Edit1->AutoSelect = false;
+    for (TPanel* panel : {Panel1, Panel2}) panel->SetCaptionStyle(PanelFont(), ToQColor(raster::clYellow));
+    Panel1->SetColor(ToQColor(raster::clGreen));
+    Panel2->SetColor(ToQColor(raster::clRed));
+    for (TCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox6}) box->SetChecked(true);
+    Edit9->setEnabled(false);
+    Label12->setEnabled(false);
+    CheckBox5->setEnabled(false);
+    Button2->setEnabled(false);
+
+    SetTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, CheckBox1, CheckBox2, CheckBox3, Edit8,
+                 CheckBox4, Edit9, CheckBox5, Button2, CheckBox6, Button1, CheckBox7});
+
+    Panel1->OnClick = [this] { Pc(); };
+    Panel2->OnClick = [this] { Panel2Click(); };
+    CheckBox4->OnClick = [this] { CheckBox4Click(); };
+    CheckBox7->OnClick = [this] { CheckBox7Click(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
+
+    // Closing the control panel ends the program; during a run it first ends the run.
+    OnCloseQuery = [] {
+        if (!RunInProgress()) return true;
+        RequestRunEnd(true);
+        return false;
+    };
+    OnClose = [] { QApplication::quit(); };
+}
+
+ControlPanel TForm1::Panel() const {
+    return ControlPanel{Edit1,     Edit2,     Edit3,     Edit4,     Edit5,     Edit6,     Edit7,     Edit8,    Edit9,
+                        CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, Form2};
+}
+
+void TForm1::Pc() {
+    StartCommand(Panel());
+    if (QuitRequested()) Close();
+}
+
+void TForm1::SetDiscreteControlsEnabled(bool enabled) {
+    Edit9->setEnabled(enabled);
+    Label12->setEnabled(enabled);
+    CheckBox5->setEnabled(enabled);
+    Button2->setEnabled(enabled);
+}
+
+void TForm1::CheckBox4Click() { SetDiscreteControlsEnabled(CheckBox4->Checked()); }
+
+void TForm1::CheckBox7Click() {
+    if (!CheckBox7->Checked()) return;
+    CheckBox4->SetChecked(true);
+    SetDiscreteControlsEnabled(true);
+}
+
+QuitOffset QuitAnimationOffset(int n) {
+    const long double a = n * 0.6283185307179586477L;
+    return {rtl::RoundToInt32(static_cast<double>(std::cos(a) * 15)),
+            rtl::RoundToInt32(static_cast<double>(std::sin(a) * 15))};
+}
+
+void TForm1::Panel2Click() {
+    if (RunInProgress()) {
+        RequestRunEnd(true);
+        return;
+    }
+    const int t0 = Top();
+    const int l0 = Left();
+    for (int n = 1; n <= 50; ++n) {
+        const QuitOffset offset = QuitAnimationOffset(n);
+        SetTop(t0 + offset.top);
+        SetLeft(l0 + offset.left);
+        Sleep(50 - n);
+    }
+    Close();
+}
+
+void TForm1::Button1Click() { EditorHaveALook(EditorWindow()); }
+
+void TForm1::Button2Click() { EditorDefine(EditorWindow()); }
+
+// ---- TForm2: the plot window ----
+
+TForm2::TForm2() : TForm("<Esc> to exit", 808, 580) {
+    setGeometry(-4 + kFrameBorder, -4 + kFrameBorder + kCaptionHeight, 808 - 2 * kFrameBorder,
+                580 - 2 * kFrameBorder - kCaptionHeight);
+    // Closing the plot window during a run ends the run as Backspace does.
+    OnClose = [] { RequestRunEnd(false); };
+}
+
+// ---- TForm3: the k-distribution editor ----
+
+TForm3::TForm3() : TForm("Define k-distribution ", 544, 375) {
+    Button1 = new TButton(this, "OK", 240, 274, 75, 25);
+    setMouseTracking(true);
+    OnMouseDown = [this](TMouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        FormMouseDown(button, shift, x, y);
+    };
+    OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { FormMouseMove(shift, x, y); };
+    Button1->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { Button1MouseMove(shift, x, y); };
+    Button1->OnClick = [this] { Button1Click(); };
+}
+
+void TForm3::FormMouseDown(TMouseButton, Qt::KeyboardModifiers, int x, int y) {
+    EditorMouseDown(EditorWindow(), x, y);
+}
+
+void TForm3::FormMouseMove(Qt::KeyboardModifiers, int, int) { EditorMouseMove(); }
+
+void TForm3::Button1MouseMove(Qt::KeyboardModifiers, int, int) { EditorOkMouseMove(); }
+
+void TForm3::Button1Click() { EditorOk(EditorWindow()); }
+
+// ---- program start ----
+
+void CreateForms() {
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form1->CentreOnScreen();
+    Form1->Show();
+    Form1->Edit1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void DestroyForms() {
+    delete Form3;
+    delete Form2;
+    delete Form1;
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form1 = nullptr;
+}

@@ -1,0 +1,17 @@
+#include <QApplication>
+
+#include "platform/forms/application.h"
+#include "platform/rtl/convert.h"
+#include "shell/forms.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    rtl::InitDecimalSeparatorFromLocale();
+    InstallKeyboardLatch();
+    // Form1 is the main window: closing it ends the program, whatever else is open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    CreateForms();
+    const int result = app.exec();
+    DestroyForms();
+    return result;
+}

@@ -1,0 +1,195 @@
+#include "sim/run.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/forms/application.h"
+#include "platform/rtl/fpguard.h"
+#include "platform/rtl/rounding.h"
+#include "plots/packet_plots.h"
+#include "plots/plot_canvas.h"
+#include "plots/wave_plots.h"
+#include "sim/simulation_state.h"
+#include "sim/wave_set.h"
+
+namespace {
+
+using CurveRoutine = void (*)(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
+
+// One row of the curve table: the P, Im and Re routines of a family and the value
+// function they share.
+struct CurveFamily {
+    CurveRoutine routines[3];
+    CurveValuesFn values;
+};
+
+const CurveFamily kPacket{{PlotPacketP, PlotPacketIm, PlotPacketRe}, PacketValues};
+const CurveFamily kWallPacket{{PlotWallPacketP, PlotWallPacketIm, PlotWallPacketRe}, WallPacketValues};
+const CurveFamily kWaves{{PlotWavesP, PlotWavesIm, PlotWavesRe}, WavesValues};
+const CurveFamily kWallWaves{{PlotWallWavesP, PlotWallWavesIm, PlotWallWavesRe}, WallWavesValues};
+
+const CurveFamily& FamilyFor(const PlotSwitches& sw) {
+    if (sw.Discrete) return sw.RightWall ? kWallWaves : kWaves;
+    return sw.RightWall ? kWallPacket : kPacket;
+}
+
+constexpr Curve kCurves[3] = {Curve::P, Curve::Im, Curve::Re};
+
+bool IsChecked(Curve curve, const PlotSwitches& sw) {
+    return curve == Curve::P ? sw.P : curve == Curve::Im ? sw.ImFi : sw.ReFi;
+}
+
+PlotSwitches ReadSwitches(const ControlPanel& panel) {
+    PlotSwitches sw;
+    sw.P = panel.CheckBox1->Checked();
+    sw.ImFi = panel.CheckBox2->Checked();
+    sw.ReFi = panel.CheckBox3->Checked();
+    sw.Discrete = panel.CheckBox4->Checked();
+    sw.RightWall = panel.CheckBox6->Checked();
+    sw.LeftWall = panel.CheckBox7->Checked();
+    return sw;
+}
+
+enum class EndRequest { None, Stop, StopAndQuit };
+
+bool g_running = false;
+EndRequest g_endRequest = EndRequest::None;
+bool g_quitRequested = false;
+
+bool EndRequested() { return g_endRequest != EndRequest::None; }
+
+// Marks the run in progress and gives the run's keys to it for as long as it lasts.
+class RunScope {
+public:
+    RunScope() {
+        g_running = true;
+        g_endRequest = EndRequest::None;
+        SetRunKeysCaptured(true);
+    }
+    ~RunScope() {
+        SetRunKeysCaptured(false);
+        if (g_endRequest == EndRequest::StopAndQuit) g_quitRequested = true;
+        g_running = false;
+        g_endRequest = EndRequest::None;
+    }
+};
+
+bool IsPressed(int virtualKey) { return GetAsyncKeyState(virtualKey) != 0; }
+
+// Fills the plane-wave set; false when the run may not go on.
+bool BuildWaveSet(const ControlPanel& panel) {
+    const WaveSetChoice choice{panel.CheckBox4->Checked(), panel.CheckBox7->Checked(), panel.CheckBox5->Checked(),
+                               panel.Edit9->Text()};
+    if (rtl::FpGuarded([&] { return ChooseAndFillWaveSet(choice); }) == WaveSetResult::TooMany) {
+        ShowMessage(kTooManyWavesMessage);
+        return false;
+    }
+    return true;
+}
+
+// Composes one frame on the bitmap: the frame and walls, Sigma in the continuous
+// representation, then the checked curves in the order P, Im, Re. On the first frame
+// every checked curve scans before any is drawn, so all use this run's extremes.
+void ComposeFrame(int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& sw, double spreading, double alpha2) {
+    TSimulationState& s = SimulationState;
+    DrawPlotFrame(bitmap, sw);
+    if (!sw.Discrete) {
+        rtl::ClearFpFaults();
+        s.Sigma = std::sqrt(s.SimTime * s.SimTime * spreading + alpha2);
+        rtl::Observe(s.Sigma);
+        rtl::RaiseFpFaults();
+    }
+    const CurveFamily& family = FamilyFor(sw);
+    if (StepIndex == 0) {
+        for (Curve curve : kCurves) {
+            if (!IsChecked(curve, sw)) continue;
+            rtl::ClearFpFaults();
+            ScanCurve(curve, sw, family.values);
+            rtl::RaiseFpFaults();
+        }
+    }
+    for (Curve curve : kCurves) {
+        if (!IsChecked(curve, sw)) continue;
+        rtl::ClearFpFaults();
+        family.routines[static_cast<int>(curve)](StepIndex, bitmap, sw);
+        rtl::RaiseFpFaults();
+    }
+}
+
+// The run's pause: waits until Space reads as pressed after the first 100 ms.
+void Pause(const ControlPanel& panel) {
+    panel.Form2->SetCaption(kPausedCaption);
+    GetAsyncKeyState(VK_SPACE);
+    Sleep(100);
+    while (!IsPressed(VK_SPACE) && !EndRequested()) WaitForInput();
+    GetAsyncKeyState(VK_SPACE);
+    Sleep(100);
+    panel.Form2->SetCaption(kRunningCaption);
+}
+
+// Asks whether to go on; false (the plot window closed) when the answer is No.
+bool AskToContinue(const ControlPanel& panel) {
+    if (AskYesNo(kContinueQuestion) != TModalResult::mrNo) return true;
+    panel.Form2->Close();
+    return false;
+}
+
+// The keyboard after a frame; false when the run ends here.
+bool HandleKeys(int StepIndex, const ControlPanel& panel) {
+    if (StepIndex == 0) return AskToContinue(panel);
+    if (IsPressed(VK_BACK)) {
+        panel.Form2->Close();
+        return false;
+    }
+    if (IsPressed(VK_ESCAPE) && !AskToContinue(panel)) return false;
+    if (IsPressed(VK_SPACE) || IsPressed(VK_F1) || IsPressed(VK_P)) Pause(panel);
+    return true;
+}
+
+template <class F>
+auto Guarded(F&& f) {
+    return rtl::FpGuarded(std::forward<F>(f));
+}
+
+}  // namespace
+
+bool RunInProgress() { return g_running; }
+
+void RequestRunEnd(bool quitProgram) {
+    if (!g_running) return;
+    if (quitProgram || g_endRequest == EndRequest::None)
+        g_endRequest = quitProgram ? EndRequest::StopAndQuit : EndRequest::Stop;
+    WakeUp();
+}
+
+bool QuitRequested() { return g_quitRequested; }
+
+void RunSimulation(double& startTime, const ControlPanel& panel) {
+    RunScope scope;
+    TSimulationState& s = SimulationState;
+    s.Alpha = Guarded([&] { return s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion); });
+    const std::int64_t n0 = rtl::RoundToInt32(Guarded([&] { return startTime / s.TimeStep; }));
+    startTime = Guarded([&] { return startTime - s.TimeStep; });
+    const double alpha2 = Guarded([&] { return s.Alpha * s.Alpha; });
+    const double spreading = Guarded([&] { return (s.Planck * s.Planck) / 4 / s.Mass; });
+    s.K0 = Guarded([&] { return (s.Mass * s.Velocity0) / s.Planck; });
+    for (int key : {VK_ESCAPE, VK_BACK, VK_SPACE, VK_P, VK_F1}) GetAsyncKeyState(key);
+    panel.Form2->SetCaption(kRunningCaption);
+    const std::int64_t endCount = static_cast<std::int64_t>(s.StepCount) + n0;
+    raster::TBitmap bitmap(panel.Form2->ClientWidth(), panel.Form2->ClientHeight());
+    if (!BuildWaveSet(panel)) return;
+
+    std::int64_t n = n0;
+    while (n < endCount || s.StepCount < 1) {
+        n = n + 1;
+        const int stepIndex = static_cast<int>(n - 1);
+        startTime = Guarded([&] { return startTime + s.TimeStep; });
+        ComposeFrame(stepIndex, bitmap, ReadSwitches(panel), spreading, alpha2);
+        panel.Form2->CopyPicture(bitmap);
+        if (!HandleKeys(stepIndex, panel)) return;
+        if (EndRequested()) break;
+        Sleep(s.DelayMs);
+        if (EndRequested()) break;
+    }
+    if (EndRequested()) panel.Form2->Close();
+}

@@ -1,0 +1,3 @@
+#include "sim/simulation_state.h"
+
+TSimulationState SimulationState;

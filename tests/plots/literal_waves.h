@@ -1,0 +1,94 @@
+#pragma once
+// Literal evaluation of the plane-wave curves: one curve at one column at a time,
+// straight from the formulas, every phase and every term formed afresh, nothing shared
+// between columns, curves or frames. The reference the optimised sums must equal bit for
+// bit; the benchmark's baseline.
+#include <algorithm>
+#include <cmath>
+
+#include "plots/plot_canvas.h"
+#include "sim/simulation_state.h"
+
+namespace literal {
+
+// Entries summed: 1..WaveCount, never more than the arrays hold.
+inline int LastEntry() {
+    return std::min(SimulationState.WaveCount, MaxWaves);
+}
+
+// The free sum at column i: x = (i - PlotWidth div 2) / XZoom,
+// phase w_j t - k_j x, Re = sum A_j cos(phase), Im = sum A_j sin(phase), P = Re^2 + Im^2.
+inline double WaveValue(Curve curve, int i) {
+    const TSimulationState& s = SimulationState;
+    const double x = (i - s.PlotWidth / 2) / s.XZoom;
+    double re = 0;
+    double im = 0;
+    for (int j = 1; j <= LastEntry(); ++j) {
+        if (curve != Curve::Im) re += s.WaveAmp[j] * std::cos(s.WaveOmega[j] * s.SimTime - s.WaveK[j] * x);
+        if (curve != Curve::Re) im += s.WaveAmp[j] * std::sin(s.WaveOmega[j] * s.SimTime - s.WaveK[j] * x);
+    }
+    switch (curve) {
+        case Curve::P: return re * re + im * im;
+        case Curve::Im: return im;
+        case Curve::Re: return re;
+    }
+    return 0;
+}
+
+// The sum with the right wall at column i: x = i / XZoom, c = (PlotWidth div 4) / XZoom - R,
+// theta_j = w_j t + k_j c, s_j = sin((x - R) k_j), Re = sum s_j (cos theta_j A_j),
+// Im = sum s_j (sin theta_j A_j); 0 outside the box (P, Im: x > R or, with the left
+// wall, x < L; Re: x >= R or, with the left wall, x <= L).
+inline double WallWaveValue(Curve curve, int i, bool leftWall) {
+    const TSimulationState& s = SimulationState;
+    const double c = (s.PlotWidth / 4) / s.XZoom - s.RightWallX;
+    const double x = i / s.XZoom;
+    const bool outside = curve == Curve::Re
+                             ? x >= s.RightWallX || (leftWall && x <= s.LeftWallX)
+                             : x > s.RightWallX || (leftWall && x < s.LeftWallX);
+    if (outside) return 0;
+    double re = 0;
+    double im = 0;
+    for (int j = 1; j <= LastEntry(); ++j) {
+        const double theta = s.WaveOmega[j] * s.SimTime + s.WaveK[j] * c;
+        if (curve != Curve::Im)
+            re += std::sin((x - s.RightWallX) * s.WaveK[j]) * (std::cos(theta) * s.WaveAmp[j]);
+        if (curve != Curve::Re)
+            im += std::sin((x - s.RightWallX) * s.WaveK[j]) * (std::sin(theta) * s.WaveAmp[j]);
+    }
+    switch (curve) {
+        case Curve::P: return re * re + im * im;
+        case Curve::Im: return im;
+        case Curve::Re: return re;
+    }
+    return 0;
+}
+
+// A curve routine done literally: on StepIndex 0 a scan pass that evaluates every
+// column, then a draw pass that evaluates every drawn column again.
+template <class ValueAt>
+void Plot(Curve curve, int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& switches, ValueAt valueAt) {
+    TSimulationState& s = SimulationState;
+    if (StepIndex == 0 && s.PlotWidth >= 0) {
+        double& maxField = curve == Curve::P ? s.MaxP : curve == Curve::Im ? s.MaxIm : s.MaxRe;
+        double& minField = curve == Curve::Im ? s.MinIm : s.MinRe;
+        for (int i = 0; i <= s.PlotWidth; ++i) {
+            const double v = valueAt(curve, i);
+            if (i == 0 || v > maxField) maxField = v;
+            if (curve != Curve::P && (i == 0 || v < minField)) minField = v;
+        }
+    }
+    raster::TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = CurveColor(curve);
+    for (int i = 1; i <= s.PlotWidth; ++i) {
+        const double v = valueAt(curve, i);
+        const int y = curve == Curve::P ? RowOfDensity(v, s.MaxP, s.PlotHeight)
+                                        : RowOfPart(v, PartRangeOf(curve, switches), s.PlotHeight);
+        if (i == 1)
+            canvas.MoveTo(i, y);
+        else
+            canvas.LineTo(i, y);
+    }
+}
+
+}  // namespace literal

@@ -1,0 +1,277 @@
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/raster/raster.h"
+#include "plots/packet_plots.h"
+#include "sim/simulation_state.h"
+
+Q_DECLARE_METATYPE(Curve)
+
+using raster::TBitmap;
+using raster::TColor;
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 601;
+constexpr int kWallColumn = kWidth * 9 / 10;  // 72
+
+using Routine = void (*)(int, TBitmap&, const PlotSwitches&);
+
+Routine RoutineOf(bool wall, Curve curve) {
+    switch (curve) {
+        case Curve::P: return wall ? PlotWallPacketP : PlotPacketP;
+        case Curve::Im: return wall ? PlotWallPacketIm : PlotPacketIm;
+        case Curve::Re: return wall ? PlotWallPacketRe : PlotPacketRe;
+    }
+    return nullptr;
+}
+
+TColor ColorOf(Curve curve) {
+    return curve == Curve::P ? raster::clRed : curve == Curve::Im ? raster::clGreen : raster::clBlue;
+}
+
+// A small plot, 80 x 601 pixels, 100 units of x a pixel: the packet starts at column
+// 20, its density about 25 columns wide, and the wall stands at column 72; by t = 1000
+// the packet has reached the wall.
+void SetUpRun(double t) {
+    TSimulationState& s = SimulationState;
+    s.Mass = 0.1;
+    s.Velocity0 = 5;
+    s.VelocityDispersion = 0.1;
+    s.Planck = 100;
+    s.XZoom = 0.01;
+    s.PlotWidth = kWidth;
+    s.PlotHeight = kHeight;
+    s.RightWallX = (s.PlotWidth * 9 / 10) / s.XZoom;
+    s.Alpha = s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion);
+    s.K0 = (s.Mass * s.Velocity0) / s.Planck;
+    s.SimTime = t;
+    s.Sigma = std::sqrt(t * t * ((s.Planck * s.Planck) / 4 / s.Mass) + s.Alpha * s.Alpha);
+}
+
+std::vector<double> Values(bool wall, Curve curve) {
+    std::vector<double> out;
+    (wall ? WallPacketValues : PacketValues)(curve, PlotSwitches{}, out);
+    return out;
+}
+
+PlotSwitches Only(Curve curve, bool wall) {
+    PlotSwitches sw;
+    sw.P = curve == Curve::P;
+    sw.ImFi = curve == Curve::Im;
+    sw.ReFi = curve == Curve::Re;
+    sw.RightWall = wall;
+    return sw;
+}
+
+struct Range {
+    double lo;
+    double hi;
+};
+
+Range MinMax(const std::vector<double>& v) {
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return {*lo, *hi};
+}
+
+// The row of a value: for P, range.hi is MaxP.
+long long ExpectedRow(Curve curve, double v, Range range) {
+    const double h = kHeight;
+    if (curve == Curve::P) return std::llround(std::nearbyint(h - (h * v) / range.hi));
+    return std::llround(std::nearbyint(h / 2 - (((v - range.lo) * h) / 2) / (range.hi - range.lo)));
+}
+
+// Checks that the polyline passes (i, row of v_i) for columns 1..W-1 and that column 0
+// is untouched; returns how many of those points lie inside the bitmap.
+int CheckPolyline(const TBitmap& bitmap, Curve curve, const std::vector<double>& values, Range range) {
+    int inside = 0;
+    for (int i = 1; i < kWidth; ++i) {
+        const long long y = ExpectedRow(curve, values[static_cast<std::size_t>(i)], range);
+        if (y < 0 || y >= kHeight) continue;
+        ++inside;
+        if (bitmap.Pixel(i, static_cast<int>(y)) != ColorOf(curve)) {
+            qWarning("column %d: row %lld not drawn", i, y);
+            return -1;
+        }
+    }
+    for (int y = 0; y < kHeight; ++y)
+        if (bitmap.Pixel(0, y) != raster::clWhite) return -1;
+    return inside;
+}
+
+// Pixels of column x in the given colour.
+std::vector<int> RowsOf(const TBitmap& bitmap, int x, TColor color) {
+    std::vector<int> rows;
+    for (int y = 0; y < kHeight; ++y)
+        if (bitmap.Pixel(x, y) == color) rows.push_back(y);
+    return rows;
+}
+
+}  // namespace
+
+class TestPacketPlots : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SimulationState = TSimulationState{}; }
+
+    // First frame: each routine alone scans its extremes and draws through every row.
+    void drawsEachCurve_data() {
+        QTest::addColumn<bool>("wall");
+        QTest::addColumn<Curve>("curve");
+        QTest::addColumn<double>("t");
+        for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
+            const char* name = curve == Curve::P ? "P" : curve == Curve::Im ? "Im" : "Re";
+            QTest::addRow("free %s, start", name) << false << curve << 0.0;
+            QTest::addRow("free %s, drifted", name) << false << curve << 200.0;
+            QTest::addRow("wall %s, start", name) << true << curve << 0.0;
+            QTest::addRow("wall %s, at the wall", name) << true << curve << 1000.0;
+        }
+    }
+    void drawsEachCurve() {
+        QFETCH(bool, wall);
+        QFETCH(Curve, curve);
+        QFETCH(double, t);
+        SetUpRun(t);
+        TBitmap bitmap(kWidth, kHeight);
+        RoutineOf(wall, curve)(0, bitmap, Only(curve, wall));
+
+        const std::vector<double> values = Values(wall, curve);
+        const Range range = MinMax(values);
+        const TSimulationState& s = SimulationState;
+        switch (curve) {
+            case Curve::P: QVERIFY(s.MaxP == range.hi); break;
+            case Curve::Im: QVERIFY(s.MinIm == range.lo && s.MaxIm == range.hi); break;
+            case Curve::Re: QVERIFY(s.MinRe == range.lo && s.MaxRe == range.hi); break;
+        }
+        QVERIFY(range.hi > 0);
+        const int inside = CheckPolyline(bitmap, curve, values, range);
+        QVERIFY(inside >= 20);
+        for (int x = 0; x < kWidth; ++x)
+            for (int y = 0; y < kHeight; ++y)
+                QVERIFY(bitmap.Pixel(x, y) == raster::clWhite || bitmap.Pixel(x, y) == ColorOf(curve));
+    }
+
+    // Im and Re share one range when both check boxes are set, else each has its own,
+    // whatever the other pair holds.
+    void partRange_data() {
+        QTest::addColumn<bool>("wall");
+        QTest::addColumn<Curve>("curve");
+        QTest::addColumn<bool>("otherChecked");
+        QTest::addColumn<bool>("otherScanned");  // else stale extremes of an earlier run
+        for (bool wall : {false, true}) {
+            const char* family = wall ? "wall" : "free";
+            QTest::addRow("%s Im, shared with scanned Re", family) << wall << Curve::Im << true << true;
+            QTest::addRow("%s Im, shared with stale Re", family) << wall << Curve::Im << true << false;
+            QTest::addRow("%s Im, own range", family) << wall << Curve::Im << false << false;
+            QTest::addRow("%s Re, shared with scanned Im", family) << wall << Curve::Re << true << true;
+            QTest::addRow("%s Re, own range", family) << wall << Curve::Re << false << false;
+        }
+    }
+    void partRange() {
+        QFETCH(bool, wall);
+        QFETCH(Curve, curve);
+        QFETCH(bool, otherChecked);
+        QFETCH(bool, otherScanned);
+        SetUpRun(wall ? 1000.0 : 0.0);
+        TSimulationState& s = SimulationState;
+        const Curve other = curve == Curve::Im ? Curve::Re : Curve::Im;
+        double& otherMin = other == Curve::Im ? s.MinIm : s.MinRe;
+        double& otherMax = other == Curve::Im ? s.MaxIm : s.MaxRe;
+        PlotSwitches sw = Only(curve, wall);
+        (other == Curve::Im ? sw.ImFi : sw.ReFi) = otherChecked;
+        if (otherScanned) {
+            ScanCurve(other, sw, wall ? WallPacketValues : PacketValues);
+        } else {
+            otherMin = -0.02;
+            otherMax = 0.03;
+        }
+        const Range otherRange{otherMin, otherMax};
+
+        TBitmap bitmap(kWidth, kHeight);
+        RoutineOf(wall, curve)(0, bitmap, sw);
+
+        QVERIFY(otherMin == otherRange.lo && otherMax == otherRange.hi);
+        const std::vector<double> values = Values(wall, curve);
+        const Range own = MinMax(values);
+        const Range shared{std::min(own.lo, otherRange.lo), std::max(own.hi, otherRange.hi)};
+        const Range used = otherChecked ? shared : own;
+        const Range unused = otherChecked ? own : shared;
+        bool distinguishes = false;
+        for (int i = 1; i < kWidth; ++i)
+            if (ExpectedRow(curve, values[i], used) != ExpectedRow(curve, values[i], unused)) distinguishes = true;
+        QVERIFY(distinguishes);
+        QVERIFY(CheckPolyline(bitmap, curve, values, used) >= 20);
+    }
+
+    // A later frame draws with the extremes as they stand and never changes them.
+    void laterFrameKeepsExtremes_data() {
+        QTest::addColumn<bool>("wall");
+        QTest::addColumn<Curve>("curve");
+        for (bool wall : {false, true})
+            for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
+                QTest::addRow("%s %s", wall ? "wall" : "free",
+                              curve == Curve::P ? "P" : curve == Curve::Im ? "Im" : "Re")
+                    << wall << curve;
+    }
+    void laterFrameKeepsExtremes() {
+        QFETCH(bool, wall);
+        QFETCH(Curve, curve);
+        SetUpRun(wall ? 1000.0 : 200.0);
+        TSimulationState& s = SimulationState;
+        s.MaxP = 2e-5;
+        s.MinIm = -0.004;
+        s.MaxIm = 0.005;
+        s.MinRe = -0.006;
+        s.MaxRe = 0.003;
+        const TSimulationState before = s;
+        PlotSwitches sw = Only(curve, wall);
+        TBitmap bitmap(kWidth, kHeight);
+        RoutineOf(wall, curve)(3, bitmap, sw);
+
+        QVERIFY(s.MaxP == before.MaxP && s.MinIm == before.MinIm && s.MaxIm == before.MaxIm);
+        QVERIFY(s.MinRe == before.MinRe && s.MaxRe == before.MaxRe);
+        const Range range = curve == Curve::P   ? Range{0, before.MaxP}
+                            : curve == Curve::Im ? Range{before.MinIm, before.MaxIm}
+                                                 : Range{before.MinRe, before.MaxRe};
+        QVERIFY(CheckPolyline(bitmap, curve, Values(wall, curve), range) >= 20);
+    }
+
+    // Right of the wall the values are 0: the density runs along row PlotHeight, outside
+    // the bitmap, and each part along the row of 0 in its range.
+    void flatRightOfWall_data() {
+        QTest::addColumn<Curve>("curve");
+        QTest::addRow("P") << Curve::P;
+        QTest::addRow("Im") << Curve::Im;
+        QTest::addRow("Re") << Curve::Re;
+    }
+    void flatRightOfWall() {
+        QFETCH(Curve, curve);
+        SetUpRun(1000);
+        TBitmap bitmap(kWidth, kHeight);
+        RoutineOf(true, curve)(0, bitmap, Only(curve, true));
+        const TColor color = ColorOf(curve);
+        QVERIFY(!RowsOf(bitmap, kWallColumn - 2, color).empty());
+        const TSimulationState& s = SimulationState;
+        for (int x = kWallColumn + 1; x < kWidth; ++x) {
+            const std::vector<int> rows = RowsOf(bitmap, x, color);
+            if (curve == Curve::P) {
+                QVERIFY(rows.empty());
+                continue;
+            }
+            const Range range = curve == Curve::Im ? Range{s.MinIm, s.MaxIm} : Range{s.MinRe, s.MaxRe};
+            QVERIFY(range.lo < 0 && range.hi > 0);
+            const long long zeroRow = ExpectedRow(curve, 0.0, range);
+            QVERIFY(zeroRow > 0 && zeroRow < kHeight / 2);
+            QCOMPARE(rows, std::vector<int>{static_cast<int>(zeroRow)});
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPacketPlots)
+#include "tst_packet_plots.moc"

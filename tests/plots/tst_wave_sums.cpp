@@ -1,0 +1,447 @@
+// The plane-wave sums: their values, the identity of the wall sum with a packet and its
+// mirror image, the zero region beyond the walls, the per-frame cache, bit identity with
+// a literal evaluation, and the floating-point fault flags.
+#include <QtTest>
+
+#include <bit>
+#include <cfenv>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "plots/wave_plots.h"
+#include "plots/wave_sums.h"
+#include "sim/simulation_state.h"
+#include "sim/wave_set.h"
+#include "tests/plots/literal_waves.h"
+
+namespace {
+
+constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+enum class Family { Free, Wall };
+
+// A run with the control panel's initial particle, walls placed as the Start command
+// places them, and the set built as at run start (box modes when leftWall).
+void SetUpRun(int plotWidth, double xZoom, int count, bool leftWall) {
+    SimulationState = TSimulationState{};
+    TSimulationState& s = SimulationState;
+    s.Mass = 0.1;
+    s.Velocity0 = 5;
+    s.VelocityDispersion = 0.1;
+    s.Planck = 100;
+    s.Alpha = s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion);
+    s.K0 = (s.Mass * s.Velocity0) / s.Planck;
+    s.PlotWidth = plotWidth;
+    s.PlotHeight = 600;
+    s.XZoom = xZoom;
+    s.RightWallX = ((plotWidth * 9) / 10) / xZoom;
+    s.LeftWallX = (plotWidth / 10) / xZoom;
+    s.SimTime = 0;
+    const WaveSetChoice choice{true, leftWall, false, std::to_string(count)};
+    QCOMPARE(ChooseAndFillWaveSet(choice), WaveSetResult::Ready);
+}
+
+std::vector<double> Values(Family family, Curve curve, bool leftWall) {
+    PlotSwitches switches;
+    switches.LeftWall = leftWall;
+    std::vector<double> out;
+    if (family == Family::Free)
+        WavesValues(curve, switches, out);
+    else
+        WallWavesValues(curve, switches, out);
+    return out;
+}
+
+double LiteralValue(Family family, Curve curve, int i, bool leftWall) {
+    return family == Family::Free ? literal::WaveValue(curve, i) : literal::WallWaveValue(curve, i, leftWall);
+}
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Compares the optimised values of a curve with its literal evaluation, bit for bit.
+// Returns an empty string when they agree, else the first difference.
+QString DifferenceFromLiteral(Family family, Curve curve, bool leftWall) {
+    const std::vector<double> got = Values(family, curve, leftWall);
+    const int columns = SimulationState.PlotWidth < 0 ? 0 : SimulationState.PlotWidth + 1;
+    if (static_cast<int>(got.size()) != columns)
+        return QString("%1 columns instead of %2").arg(got.size()).arg(columns);
+    for (int i = 0; i < columns; ++i) {
+        const double expected = LiteralValue(family, curve, i, leftWall);
+        if (!SameBits(got[i], expected))
+            return QString("curve %1 column %2: %3 instead of %4")
+                .arg(int(curve))
+                .arg(i)
+                .arg(got[i], 0, 'g', 17)
+                .arg(expected, 0, 'g', 17);
+    }
+    return {};
+}
+
+void VerifyAllCurvesLiteral(Family family, bool leftWall) {
+    for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
+        const QString difference = DifferenceFromLiteral(family, curve, leftWall);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+int RightWallColumn() {
+    return SimulationState.PlotWidth * 9 / 10;
+}
+
+int LeftWallColumn() {
+    return SimulationState.PlotWidth / 10;
+}
+
+// The free sum moved to start at x0, evaluated independently with complex arithmetic:
+// psi0(x) = sum A_j exp(i (w_j t - k_j (x - x0))).
+std::complex<double> ShiftedFreeSum(double x, double x0) {
+    const TSimulationState& s = SimulationState;
+    std::complex<double> sum = 0;
+    for (int j = 1; j <= s.WaveCount; ++j)
+        sum += s.WaveAmp[j] * std::exp(std::complex<double>(0, s.WaveOmega[j] * s.SimTime - s.WaveK[j] * (x - x0)));
+    return sum;
+}
+
+double AmplitudeSum() {
+    double sum = 0;
+    for (int j = 1; j <= SimulationState.WaveCount; ++j) sum += std::abs(SimulationState.WaveAmp[j]);
+    return sum;
+}
+
+// Changes applied between two evaluations in the cache test.
+enum class Change { SimTime, EntryK, EntryOmega, EntryAmp, Count, Zoom, Width, RightWall, LeftWall, LeftSwitch };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Family)
+
+class TestWaveSums : public QObject {
+    Q_OBJECT
+
+private slots:
+    // glibc's sincos gives the bits of sin and cos. The separate calls go through
+    // volatile pointers so that the compiler cannot merge them into sincos itself.
+    void sincosEqualsSinAndCos() {
+        double (*volatile sinFn)(double) = ::sin;
+        double (*volatile cosFn)(double) = ::cos;
+        std::mt19937_64 random(20240611);
+        long mismatches = 0;
+        long checked = 0;
+        for (double range : {1.0, 10.0, 1e3, 1e6, 1e12, 1e300}) {
+            std::uniform_real_distribution<double> argument(-range, range);
+            for (int n = 0; n < 200000; ++n) {
+                const double x = argument(random);
+                double sinX;
+                double cosX;
+                sincos(x, &sinX, &cosX);
+                if (!SameBits(sinX, sinFn(x)) || !SameBits(cosX, cosFn(x))) ++mismatches;
+                ++checked;
+            }
+        }
+        for (double x : {0.0, -0.0, 1e-310, M_PI, M_PI / 2, 1.5707963267948966, 3.141592653589793e15}) {
+            double sinX;
+            double cosX;
+            sincos(x, &sinX, &cosX);
+            if (!SameBits(sinX, sinFn(x)) || !SameBits(cosX, cosFn(x))) ++mismatches;
+            ++checked;
+        }
+        QCOMPARE(checked, 1200007L);
+        QCOMPARE(mismatches, 0L);
+    }
+
+    void oneEntryHasUnitDensity_data() {
+        QTest::addColumn<double>("time");
+        QTest::addRow("t = 0") << 0.0;
+        QTest::addRow("t = 3.7") << 3.7;
+        QTest::addRow("t = 2500") << 2500.0;
+    }
+
+    void oneEntryHasUnitDensity() {
+        QFETCH(double, time);
+        SetUpRun(1000, 0.04, 1, false);
+        SimulationState.SimTime = time;
+        const std::vector<double> p = Values(Family::Free, Curve::P, false);
+        QCOMPARE(p.size(), std::size_t(1001));
+        for (std::size_t i = 0; i < p.size(); ++i)
+            QVERIFY2(std::abs(p[i] - 1) < 1e-14, qPrintable(QString("column %1: %2").arg(i).arg(p[i], 0, 'g', 17)));
+    }
+
+    void wallSumIsPacketMinusMirror_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("time");
+        QTest::addRow("50 waves, t = 0") << 50 << 0.0;
+        QTest::addRow("50 waves, t = 700") << 50 << 700.0;
+        QTest::addRow("1000 waves, t = 2600") << 1000 << 2600.0;
+    }
+
+    // psi = (psi0(2R - x) - psi0(x)) / (2i) at every column inside the box.
+    void wallSumIsPacketMinusMirror() {
+        QFETCH(int, count);
+        QFETCH(double, time);
+        SetUpRun(1000, 0.04, count, false);
+        TSimulationState& s = SimulationState;
+        s.SimTime = time;
+        const double x0 = (s.PlotWidth / 4) / s.XZoom;
+        const double tolerance = 1e-11 * AmplitudeSum();
+        const std::vector<double> re = Values(Family::Wall, Curve::Re, false);
+        const std::vector<double> im = Values(Family::Wall, Curve::Im, false);
+        const std::vector<double> p = Values(Family::Wall, Curve::P, false);
+        double largest = 0;
+        for (int i = 0; i <= RightWallColumn(); ++i) {
+            const double x = i / s.XZoom;
+            const std::complex<double> psi =
+                (ShiftedFreeSum(2 * s.RightWallX - x, x0) - ShiftedFreeSum(x, x0)) / std::complex<double>(0, 2);
+            QVERIFY2(std::abs(re[i] - psi.real()) < tolerance, qPrintable(QString("Re at column %1").arg(i)));
+            QVERIFY2(std::abs(im[i] - psi.imag()) < tolerance, qPrintable(QString("Im at column %1").arg(i)));
+            QVERIFY2(std::abs(p[i] - std::norm(psi)) < tolerance * AmplitudeSum(),
+                     qPrintable(QString("P at column %1").arg(i)));
+            largest = std::max(largest, std::abs(psi));
+        }
+        // The packet is really there: the comparison is not one of zeros.
+        QVERIFY(largest > 0.01 * AmplitudeSum());
+    }
+
+    void zeroAtTheRightWallColumn_data() {
+        QTest::addColumn<bool>("leftWall");
+        QTest::addRow("right wall only") << false;
+        QTest::addRow("box") << true;
+    }
+
+    void zeroAtTheRightWallColumn() {
+        QFETCH(bool, leftWall);
+        SetUpRun(1000, 0.04, 200, leftWall);
+        SimulationState.SimTime = 900;
+        const int wall = RightWallColumn();
+        QCOMPARE(WallColumnX(wall), SimulationState.RightWallX);
+        for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
+            const std::vector<double> v = Values(Family::Wall, curve, leftWall);
+            QCOMPARE(v[wall], 0.0);
+            QVERIFY(v[wall - 1] != 0.0);
+        }
+    }
+
+    // Beyond the right wall every curve is 0; on the wall column P and Im are summed
+    // (and vanish with sin 0) while Re is 0 by the test x >= R.
+    void rightOfTheRightWallIsZero() {
+        SetUpRun(1000, 0.04, 100, false);
+        SimulationState.SimTime = 3000;
+        for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
+            const std::vector<double> v = Values(Family::Wall, curve, false);
+            for (int i = RightWallColumn() + 1; i <= SimulationState.PlotWidth; ++i)
+                QVERIFY2(SameBits(v[i], 0.0), qPrintable(QString("curve %1 column %2").arg(int(curve)).arg(i)));
+            QVERIFY(v[RightWallColumn() - 1] != 0.0);
+        }
+        VerifyAllCurvesLiteral(Family::Wall, false);
+    }
+
+    // At the left-wall column the box modes vanish only up to rounding: P and Im are
+    // summed there, Re is 0 by the test x <= L; left of it all three are 0.
+    void leftWallColumnWithTheLeftWall() {
+        SetUpRun(1000, 0.04, 300, true);
+        SimulationState.SimTime = 5;
+        const int wall = LeftWallColumn();
+        QCOMPARE(WallColumnX(wall), SimulationState.LeftWallX);
+        const std::vector<double> p = Values(Family::Wall, Curve::P, true);
+        const std::vector<double> im = Values(Family::Wall, Curve::Im, true);
+        const std::vector<double> re = Values(Family::Wall, Curve::Re, true);
+        QVERIFY(im[wall] != 0.0);
+        QVERIFY(std::abs(im[wall]) < 1e-11);
+        QVERIFY(p[wall] > 0.0);
+        QVERIFY(SameBits(im[wall], literal::WallWaveValue(Curve::Im, wall, true)));
+        QVERIFY(SameBits(re[wall], 0.0));
+        QVERIFY(re[wall + 1] != 0.0);
+        for (int i = 0; i < wall; ++i) {
+            QVERIFY(SameBits(p[i], 0.0));
+            QVERIFY(SameBits(im[i], 0.0));
+            QVERIFY(SameBits(re[i], 0.0));
+        }
+        VerifyAllCurvesLiteral(Family::Wall, true);
+    }
+
+    // Without "Left Wall" the columns left of the left-wall column are summed like the rest.
+    void leftWallColumnWithoutTheLeftWall() {
+        SetUpRun(1000, 0.04, 300, true);
+        SimulationState.SimTime = 5;
+        const std::vector<double> re = Values(Family::Wall, Curve::Re, false);
+        const std::vector<double> im = Values(Family::Wall, Curve::Im, false);
+        QVERIFY(re[LeftWallColumn()] != 0.0);
+        QVERIFY(re[LeftWallColumn() - 1] != 0.0);
+        QVERIFY(im[LeftWallColumn() - 1] != 0.0);
+        VerifyAllCurvesLiteral(Family::Wall, false);
+    }
+
+    void emptySetIsZero_data() {
+        QTest::addColumn<int>("count");
+        QTest::addRow("zero") << 0;
+        QTest::addRow("negative") << -4;
+    }
+
+    void emptySetIsZero() {
+        QFETCH(int, count);
+        SetUpRun(600, 0.04, 20, false);
+        SimulationState.WaveCount = count;
+        SimulationState.SimTime = 10;
+        for (Family family : {Family::Free, Family::Wall})
+            for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
+                const std::vector<double> v = Values(family, curve, false);
+                QCOMPARE(v.size(), std::size_t(601));
+                for (double value : v) QVERIFY(SameBits(value, 0.0));
+            }
+    }
+
+    // A count beyond the capacity is read as MaxWaves entries, never more.
+    void countBeyondTheCapacityIsClamped() {
+        SetUpRun(300, 0.04, 1000, false);
+        SimulationState.SimTime = 20;
+        std::vector<double> capacity[2];
+        capacity[0] = Values(Family::Free, Curve::P, false);
+        capacity[1] = Values(Family::Wall, Curve::P, false);
+        SimulationState.WaveCount = 5000;
+        QCOMPARE(Values(Family::Free, Curve::P, false), capacity[0]);
+        QCOMPARE(Values(Family::Wall, Curve::P, false), capacity[1]);
+    }
+
+    void plotWidthEdges() {
+        SetUpRun(0, 0.04, 10, false);
+        QCOMPARE(Values(Family::Free, Curve::P, false).size(), std::size_t(1));
+        QCOMPARE(Values(Family::Wall, Curve::Re, false).size(), std::size_t(1));
+        VerifyAllCurvesLiteral(Family::Free, false);
+        VerifyAllCurvesLiteral(Family::Wall, false);
+        SimulationState.PlotWidth = -3;
+        QVERIFY(Values(Family::Free, Curve::P, false).empty());
+        QVERIFY(Values(Family::Wall, Curve::Im, false).empty());
+    }
+
+    void freshValuesAfterAChange_data() {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("changesFree");
+        QTest::addRow("SimTime") << Change::SimTime << true;
+        QTest::addRow("an entry's k") << Change::EntryK << true;
+        QTest::addRow("an entry's omega") << Change::EntryOmega << true;
+        QTest::addRow("an entry's amplitude") << Change::EntryAmp << true;
+        QTest::addRow("WaveCount") << Change::Count << true;
+        QTest::addRow("XZoom") << Change::Zoom << true;
+        QTest::addRow("PlotWidth") << Change::Width << true;
+        QTest::addRow("RightWallX") << Change::RightWall << false;
+        QTest::addRow("LeftWallX") << Change::LeftWall << false;
+        QTest::addRow("Left Wall switch") << Change::LeftSwitch << false;
+    }
+
+    // The sums are kept between calls only while nothing they depend on changes.
+    void freshValuesAfterAChange() {
+        QFETCH(Change, change);
+        QFETCH(bool, changesFree);
+        SetUpRun(400, 0.05, 40, false);
+        TSimulationState& s = SimulationState;
+        s.SimTime = 120;
+        bool leftWall = true;
+        std::vector<double> before[2][3];
+        for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
+            before[0][int(curve)] = Values(Family::Free, curve, leftWall);
+            before[1][int(curve)] = Values(Family::Wall, curve, leftWall);
+        }
+        switch (change) {
+            case Change::SimTime: s.SimTime += 1; break;
+            case Change::EntryK: s.WaveK[17] *= 1.5; break;
+            case Change::EntryOmega: s.WaveOmega[20] += 0.5; break;
+            case Change::EntryAmp: s.WaveAmp[21] = 3; break;
+            case Change::Count: s.WaveCount = 25; break;
+            case Change::Zoom: s.XZoom = 0.07; break;
+            case Change::Width: s.PlotWidth = 420; break;
+            case Change::RightWall: s.RightWallX -= 100; break;
+            case Change::LeftWall: s.LeftWallX += 1000; break;
+            case Change::LeftSwitch: leftWall = false; break;
+        }
+        for (Family family : {Family::Free, Family::Wall}) {
+            VerifyAllCurvesLiteral(family, leftWall);
+            if (family == Family::Free && !changesFree) continue;
+            const int f = family == Family::Free ? 0 : 1;
+            QVERIFY2(Values(family, Curve::P, leftWall) != before[f][int(Curve::P)], "the change changes nothing");
+        }
+    }
+
+    void bitIdenticalToLiteral_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("boxModes");
+        QTest::addColumn<double>("time");
+        QTest::addRow("1000 waves, t = 0") << 1000 << 1000 << false << 0.0;
+        QTest::addRow("1000 waves, t = 0.25") << 1000 << 1000 << false << 0.25;
+        QTest::addRow("1000 waves, t = 777") << 1000 << 1000 << false << 777.0;
+        QTest::addRow("1000 waves, t = 123456.5") << 1000 << 1000 << false << 123456.5;
+        QTest::addRow("1000 box modes, t = 4321") << 1000 << 1000 << true << 4321.0;
+        QTest::addRow("1920 columns, 1000 waves") << 1920 << 1000 << false << 1500.0;
+        QTest::addRow("7 waves, odd width") << 201 << 7 << false << 33.0;
+    }
+
+    void bitIdenticalToLiteral() {
+        QFETCH(int, width);
+        QFETCH(int, count);
+        QFETCH(bool, boxModes);
+        QFETCH(double, time);
+        SetUpRun(width, 0.04, count, boxModes);
+        SimulationState.SimTime = time;
+        VerifyAllCurvesLiteral(Family::Free, false);
+        VerifyAllCurvesLiteral(Family::Wall, false);
+        VerifyAllCurvesLiteral(Family::Wall, true);
+    }
+
+    void noFaultFlagsFromOrdinarySums() {
+        SetUpRun(1000, 0.04, 1000, false);
+        SimulationState.SimTime = 50;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        Values(Family::Free, Curve::P, false);
+        Values(Family::Wall, Curve::P, true);
+        QCOMPARE(std::fetestexcept(kFaultFlags), 0);
+    }
+
+    void faultFlagsReachTheCaller_data() {
+        QTest::addColumn<double>("time");
+        QTest::addRow("faults left of the centre") << 1.0;
+        QTest::addRow("faults right of the centre") << -1.0;
+    }
+
+    // The phase w t - k x overflows on one side of the centre only, so with a large set
+    // split over two threads only one of them meets the fault. Either way the caller's
+    // flags show it, and a cached result shows it again.
+    void faultFlagsReachTheCaller() {
+        QFETCH(double, time);
+        SetUpRun(1000, 1000, 0, false);
+        TSimulationState& s = SimulationState;
+        s.WaveCount = 200;
+        for (int j = 1; j <= s.WaveCount; ++j) {
+            s.WaveK[j] = 1.7e308;
+            s.WaveOmega[j] = 1.7e308;
+            s.WaveAmp[j] = 1;
+        }
+        s.SimTime = time;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const std::vector<double> p = Values(Family::Free, Curve::P, false);
+        QVERIFY(std::fetestexcept(FE_OVERFLOW));
+        QVERIFY(std::isnan(time > 0 ? p[0] : p[1000]));
+        QVERIFY(!std::isnan(p[500]));
+        std::feclearexcept(FE_ALL_EXCEPT);
+        Values(Family::Free, Curve::Im, false);
+        QVERIFY(std::fetestexcept(FE_OVERFLOW));
+    }
+
+    // Flags the caller had raised before a computation stay raised after it.
+    void callerFlagsSurviveAComputation() {
+        SetUpRun(500, 0.04, 30, false);
+        SimulationState.SimTime = 2;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        std::feraiseexcept(FE_DIVBYZERO);
+        Values(Family::Free, Curve::Re, false);
+        QCOMPARE(std::fetestexcept(kFaultFlags), FE_DIVBYZERO);
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestWaveSums)
+#include "tst_wave_sums.moc"
