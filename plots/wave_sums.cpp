@@ -143,6 +143,7 @@ void FreeColumns(const SumInputs& in, const std::vector<double>& omegaT, int fir
     }
 }
 
+// Fills sums for all columns; returns the fault flags a worker thread raised.
 int ComputeFreeSums(const SumInputs& in, WaveColumnSums& sums) {
     const int columns = ColumnCount(in.PlotWidth);
     sums.Re.assign(columns, 0.0);
@@ -195,6 +196,8 @@ void WallColumns(const SumInputs& in, const WallTerms& terms, const std::vector<
     }
 }
 
+// Fills sums for all columns, 0 outside the box; returns the fault flags a worker
+// thread raised.
 int ComputeWallSums(const SumInputs& in, WaveColumnSums& sums) {
     const int columns = ColumnCount(in.PlotWidth);
     sums.Re.assign(columns, 0.0);

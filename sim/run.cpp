@@ -53,6 +53,7 @@ PlotSwitches ReadSwitches(const ControlPanel& panel) {
 enum class EndRequest { None, Stop, StopAndQuit };
 
 bool g_running = false;
+FrameObserver g_frameObserver;
 EndRequest g_endRequest = EndRequest::None;
 bool g_quitRequested = false;
 
@@ -155,6 +156,8 @@ auto Guarded(F&& f) {
 
 bool RunInProgress() { return g_running; }
 
+void SetFrameObserver(FrameObserver observer) { g_frameObserver = std::move(observer); }
+
 void RequestRunEnd(bool quitProgram) {
     if (!g_running) return;
     if (quitProgram || g_endRequest == EndRequest::None)
@@ -186,6 +189,7 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
         startTime = Guarded([&] { return startTime + s.TimeStep; });
         ComposeFrame(stepIndex, bitmap, ReadSwitches(panel), spreading, alpha2);
         panel.Form2->CopyPicture(bitmap);
+        if (g_frameObserver) g_frameObserver(stepIndex);
         if (!HandleKeys(stepIndex, panel)) return;
         if (EndRequested()) break;
         Sleep(s.DelayMs);

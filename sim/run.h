@@ -2,6 +2,8 @@
 // The Start command and the time loop. Both run on the GUI thread inside the Start
 // panel's click handler; during a run the event loop is served only inside Sleep, the
 // key queries, the pause and the message boxes, never while a frame is composed.
+#include <functional>
+
 #include "platform/forms/forms.h"
 
 // The controls of the control panel and the plot window that a run reads and drives.
@@ -48,6 +50,15 @@ void StartCommand(const ControlPanel& panel);
 // SimTime by TimeStep, draws the frame (Sigma = sqrt(t*t*coefficient + Alpha^2) in the
 // continuous representation), copies it to the plot window and reads the keys.
 void RunSimulation(double& startTime, const ControlPanel& panel);
+
+// Wall positions from PlotWidth and XZoom: RightWallX = (PlotWidth*9 div 10)/XZoom,
+// LeftWallX = (PlotWidth div 10)/XZoom. A zero XZoom raises the division fault and
+// leaves both as they were.
+void PlaceWalls();
+
+// Called after each frame has been copied to the plot window (tests, instrumentation).
+using FrameObserver = std::function<void(int StepIndex)>;
+void SetFrameObserver(FrameObserver observer);
 
 bool RunInProgress();
 // Ends the run in progress at its next event-serving point, as Backspace would;

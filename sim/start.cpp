@@ -20,6 +20,8 @@ void ConvertParameters(const ControlPanel& panel) {
     s.Planck = rtl::StrToFloat(panel.Edit7->Text());
 }
 
+}  // namespace
+
 void PlaceWalls() {
     TSimulationState& s = SimulationState;
     const double right = rtl::FpGuarded([&] { return (s.PlotWidth * 9 / 10) / s.XZoom; });
@@ -27,8 +29,6 @@ void PlaceWalls() {
     s.RightWallX = right;
     s.LeftWallX = left;
 }
-
-}  // namespace
 
 void StartCommand(const ControlPanel& panel) {
     if (RunInProgress()) return;

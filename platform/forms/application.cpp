@@ -60,7 +60,7 @@ QPushButton* AddButton(QDialogButtonBox* box, const QString& text, TMessageDialo
 TModalResult RunBox(TMessageDialog::Kind kind, const std::string& text, const std::string& title) {
     TMessageDialog dialog(kind, text, title);
     if (BoxHook()) BoxHook()(dialog);
-    if (dialog.Result() == TModalResult::mrNone) dialog.exec();
+    if (!dialog.Answered()) dialog.exec();
     return dialog.Result();
 }
 
@@ -98,6 +98,7 @@ std::string TMessageDialog::Text() const { return text_->text().toStdString(); }
 
 void TMessageDialog::Answer(TModalResult result) {
     result_ = result;
+    answered_ = true;
     if (isVisible()) accept();
 }
 

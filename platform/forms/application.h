@@ -32,6 +32,7 @@ public:
     // Answers the box as a click on that button would (tests use this).
     void Answer(TModalResult result);
     TModalResult Result() const { return result_; }
+    bool Answered() const { return answered_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,6 +41,7 @@ private:
     Kind kind_;
     QLabel* text_;
     TModalResult result_ = TModalResult::mrNone;
+    bool answered_ = false;
 };
 
 // A plain box with an OK button, titled with the application title.

@@ -247,6 +247,7 @@ void TButton::mouseMoveEvent(QMouseEvent* event) {
     if (!OnMouseMove) return;
     const QPoint p = event->position().toPoint();
     CallHandler([&] { OnMouseMove(event->modifiers(), p.x(), p.y()); });
+    event->accept();  // the move belongs to the button, not to the form beneath it
 }
 
 void SetTabOrder(const std::vector<QWidget*>& controls) {

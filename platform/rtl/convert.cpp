@@ -112,11 +112,11 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
         base = 16;
         pos += 2;
     }
+    if (pos == text.size()) return std::nullopt;  // no digits
 
     // The magnitude is bounded by the limit at every step, so it never overflows.
     const std::int64_t limit = negative ? std::int64_t{2147483648} : std::int64_t{2147483647};
     std::int64_t magnitude = 0;
-    if (pos == text.size()) return std::nullopt;
     for (; pos < text.size(); ++pos) {
         const int digit = DigitValue(text[pos], base);
         if (digit < 0) return std::nullopt;

@@ -111,7 +111,7 @@ private slots:
         QVERIFY(k.S == 0.0);
         QVERIFY(k.C == 0.0);
         QVERIFY(k.phi == 2 * kPi);
-        QVERIFY(k.A == std::sqrt(kPi / 1e5));
+        QVERIFY(k.A == std::sqrt(kPi / SimulationState.Sigma));
         const int q = 250;
         QVERIFY(Values(false, Curve::P)[q] == kPi / SimulationState.Sigma);
         QVERIFY(std::abs(Values(false, Curve::Re)[q] - k.A) <= 1e-15 * k.A);

@@ -81,10 +81,10 @@ private slots:
         const TSimulationState& s = SimulationState;
         QCOMPARE(ChooseAndFillWaveSet(Choice(true, false, false, "10")), WaveSetResult::Ready);
         QCOMPARE(s.WaveCount, 10);
-        for (int n = 1; n <= 10; ++n) {
-            const double expected = -0.0044868 + (n - 1) * 0.0021082;
-            QVERIFY2(std::abs(s.WaveK[n] - expected) < 1e-7, qPrintable(QString("entry %1").arg(n)));
-        }
+        QVERIFY(std::abs(s.WaveK[1] - -0.0044868) < 1e-7);
+        QVERIFY(std::abs(s.WaveK[10] - 0.0144868) < 1e-7);
+        for (int n = 2; n <= 10; ++n)
+            QVERIFY2(std::abs((s.WaveK[n] - s.WaveK[n - 1]) - 0.0021082) < 1e-7, qPrintable(QString("step %1").arg(n)));
         QVERIFY(std::abs(s.WaveOmega[1] - 0.0100658) < 1e-7);
         QVERIFY(std::abs(s.WaveAmp[1] - 0.00012341) < 1e-8);
         QVERIFY(std::abs(s.WaveAmp[10] - 0.00012341) < 1e-8);

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Free Particle with its tests and runs them all:
+# the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest,
+# then the same suites built with the address and undefined-behaviour sanitizers.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh"
+jobs="$(nproc)"
+
+build_and_test() {
+  local dir="$1"; shift
+  cmake -S "$root" -B "$dir" -G Ninja -DFP_BUILD_TESTS=ON "$@"
+  cmake --build "$dir" -j"$jobs"
+  ctest --test-dir "$dir" --output-on-failure --timeout 600 -j1
+}
+
+build_and_test "$root/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF

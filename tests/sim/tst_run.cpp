@@ -1,0 +1,201 @@
+// The time loop driven through the Start panel, with real key events through the
+// application's key latch.
+#include <QtTest>
+
+#include "platform/forms/application.h"
+#include "shell/forms.h"
+#include "sim/run.h"
+#include "sim/simulation_state.h"
+#include "tests/support/boxes.h"
+
+namespace {
+
+void Press(Qt::Key key) { QTest::keyPress(Form1, key); }
+void Tap(Qt::Key key) { QTest::keyClick(Form1, key); }
+
+}  // namespace
+
+class TestRun : public QObject {
+    Q_OBJECT
+
+    struct Frame {
+        int stepIndex;
+        double simTime;
+        std::string caption;
+    };
+    std::vector<Frame> frames_;
+    std::function<void(int)> onFrame_;
+
+    void SetSteps(const std::string& steps) { Form1->Edit5->SetText(steps); }
+    void ClickStart() { QTest::mouseClick(Form1->Panel1, Qt::LeftButton); }
+
+private slots:
+    void initTestCase() {
+        InstallKeyboardLatch();
+        CreateForms();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        SetFrameObserver([this](int stepIndex) {
+            frames_.push_back({stepIndex, SimulationState.SimTime, Form2->Caption()});
+            if (onFrame_) onFrame_(stepIndex);
+        });
+    }
+    void cleanupTestCase() { DestroyForms(); }
+    void init() {
+        frames_.clear();
+        onFrame_ = nullptr;
+        ResetKeyboardLatch();
+        Form2->Close();
+        Form1->Edit4->SetText("0.25");
+        Form1->Edit6->SetText("0");
+    }
+
+    void stepBudgetGivesExactlyThatManyFrames() {
+        SetSteps("3");
+        BoxAnswerer boxes;
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(3));
+        const double dt = 0.25;
+        const double times[] = {0.0, dt, dt + dt};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(frames_[i].stepIndex, i);
+            QCOMPARE(frames_[i].simTime, times[i]);
+            QCOMPARE(frames_[i].caption, std::string("<Esc> to exit"));
+        }
+        QCOMPARE(boxes.texts, std::vector<std::string>{"Continue with simulation ?"});
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(Form2->Caption(), std::string("<Space Bar> to continue; <Back Space> to quit"));
+        QVERIFY(!Form2->Picture().isNull());
+    }
+
+    void answersToTheFirstQuestion_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("form2Visible");
+        QTest::addRow("yes") << int(TModalResult::mrYes) << true;
+        QTest::addRow("no") << int(TModalResult::mrNo) << false;
+        QTest::addRow("closed") << int(TModalResult::mrNone) << true;
+    }
+    void answersToTheFirstQuestion() {
+        QFETCH(int, answer);
+        SetSteps("1");
+        BoxAnswerer boxes;
+        boxes.ThenAnswer(TModalResult(answer));
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(1));
+        QTEST(Form2->isVisible(), "form2Visible");
+        QCOMPARE(Form2->Caption(), std::string("<Space Bar> to continue; <Back Space> to quit"));
+    }
+
+    void noLimitRunsUntilBackspace_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addRow("0") << "0";
+        QTest::addRow("-5") << "-5";
+    }
+    void noLimitRunsUntilBackspace() {
+        QFETCH(QString, steps);
+        SetSteps(steps.toStdString());
+        BoxAnswerer boxes;
+        onFrame_ = [](int stepIndex) {
+            if (stepIndex == 12) Tap(Qt::Key_Backspace);
+        };
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(13));  // read by the frame during which it was pressed
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(boxes.texts.size(), std::size_t(1));
+    }
+
+    void escAnsweredYesThenPauseInTheSameFrame() {
+        SetSteps("0");
+        BoxAnswerer boxes;
+        boxes.ThenAnswer(TModalResult::mrYes);  // the first frame's question
+        std::string pausedCaption;
+        boxes.Then([&](TMessageDialog& box) {   // Esc's question: Yes, with Space waiting
+            Tap(Qt::Key_Space);
+            box.Answer(TModalResult::mrYes);
+            QTimer::singleShot(300, [&] {
+                pausedCaption = Form2->Caption();
+                Tap(Qt::Key_Space);
+            });
+        });
+        onFrame_ = [&](int stepIndex) {
+            if (stepIndex == 1) Tap(Qt::Key_Escape);
+            if (stepIndex == 2) Tap(Qt::Key_Backspace);
+        };
+        ClickStart();
+        QCOMPARE(boxes.texts.size(), std::size_t(2));
+        QCOMPARE(pausedCaption, std::string("Simulation paused, press <Space> to continue"));
+        QCOMPARE(frames_.size(), std::size_t(3));
+        QCOMPARE(frames_[2].caption, std::string("<Esc> to exit"));
+    }
+
+    void spaceHeldWhenThePauseBeginsEndsIt() {
+        SetSteps("3");
+        BoxAnswerer boxes;
+        onFrame_ = [](int stepIndex) {
+            if (stepIndex == 1) Press(Qt::Key_Space);  // pressed and still down
+        };
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(3));
+        QCOMPARE(frames_[2].caption, std::string("<Esc> to exit"));
+        QTest::keyRelease(Form1, Qt::Key_Space);
+    }
+
+    void keyPressedBeforeStartDoesNotStopTheRun() {
+        SetSteps("3");
+        Form1->CheckBox1->setFocus();
+        Tap(Qt::Key_Backspace);
+        Tap(Qt::Key_Escape);
+        BoxAnswerer boxes;
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(3));
+        QCOMPARE(boxes.texts.size(), std::size_t(1));
+    }
+
+    void runKeysDoNotReachTheFocusedControl() {
+        SetSteps("0");
+        Form1->Edit1->setFocus();
+        const std::string before = Form1->Edit1->Text();
+        BoxAnswerer boxes;
+        onFrame_ = [](int stepIndex) {
+            if (stepIndex == 1) Tap(Qt::Key_Backspace);
+        };
+        ClickStart();
+        QCOMPARE(Form1->Edit1->Text(), before);
+    }
+
+    void closingThePlotWindowEndsTheRun() {
+        SetSteps("0");
+        BoxAnswerer boxes;
+        onFrame_ = [](int stepIndex) {
+            if (stepIndex == 2) QTimer::singleShot(0, [] { Form2->close(); });
+        };
+        ClickStart();
+        QVERIFY(!RunInProgress());
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(frames_.size() >= 3 && frames_.size() <= 4);
+        QCOMPARE(Form2->Caption(), std::string("<Space Bar> to continue; <Back Space> to quit"));
+    }
+
+    void startDuringARunIsIgnored() {
+        SetSteps("3");
+        BoxAnswerer boxes;
+        onFrame_ = [&](int stepIndex) {
+            if (stepIndex == 1) ClickStart();
+        };
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(3));
+        QCOMPARE(boxes.texts.size(), std::size_t(1));
+    }
+
+    void timeStepZeroFailsBeforeAnyFrame() {
+        Form1->Edit4->SetText("0");
+        SetSteps("3");
+        BoxAnswerer boxes;
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(0));
+        QCOMPARE(boxes.texts, std::vector<std::string>{"Invalid floating point operation."});
+        QVERIFY(!RunInProgress());
+    }
+};
+
+QTEST_MAIN(TestRun)
+#include "tst_run.moc"

@@ -1,0 +1,165 @@
+// The Start command: conversions, walls, the zero mass/dispersion refusal and the
+// errors reported through the handler wrapper's error box.
+#include <QtTest>
+
+#include "platform/forms/application.h"
+#include "shell/forms.h"
+#include "sim/run.h"
+#include "sim/simulation_state.h"
+#include "tests/support/boxes.h"
+
+class TestStart : public QObject {
+    Q_OBJECT
+
+    int frames_ = 0;
+
+    void SetTexts(const QStringList& texts) {
+        TEdit* edits[] = {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4,
+                          Form1->Edit5, Form1->Edit6, Form1->Edit8, Form1->Edit7};
+        for (int i = 0; i < texts.size(); ++i) edits[i]->SetText(texts[i].toStdString());
+    }
+    void ClickStart() { QTest::mouseClick(Form1->Panel1, Qt::LeftButton); }
+
+private slots:
+    void initTestCase() {
+        InstallKeyboardLatch();
+        CreateForms();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        SetFrameObserver([this](int) { ++frames_; });
+    }
+    void cleanupTestCase() { DestroyForms(); }
+    void init() {
+        SimulationState = TSimulationState{};
+        frames_ = 0;
+        Form2->Close();
+        Form2->SetCaption("<Esc> to exit");
+        SetTexts({"0.1", "5", "0.1", "1", "0", "1", "0.04", "100"});
+        for (TCheckBox* box : {Form1->CheckBox1, Form1->CheckBox2, Form1->CheckBox3}) box->SetChecked(false);
+    }
+
+    void initialTextsGiveTheirValues() {
+        BoxAnswerer boxes;
+        boxes.ThenAnswer(TModalResult::mrNo);
+        ClickStart();
+        const TSimulationState& s = SimulationState;
+        QCOMPARE(s.Mass, 0.1);
+        QCOMPARE(s.Velocity0, 5.0);
+        QCOMPARE(s.VelocityDispersion, 0.1);
+        QCOMPARE(s.TimeStep, 1.0);
+        QCOMPARE(s.StepCount, 0);
+        QCOMPARE(s.DelayMs, 1);
+        QCOMPARE(s.XZoom, 0.04);
+        QCOMPARE(s.Planck, 100.0);
+        QCOMPARE(s.PlotWidth, Form2->ClientWidth());
+        QCOMPARE(s.PlotHeight, Form2->ClientHeight());
+        QVERIFY(Form2->isMaximized());
+        QCOMPARE(boxes.texts, std::vector<std::string>{"Continue with simulation ?"});
+        QCOMPARE(frames_, 1);
+        QVERIFY(!Form2->isVisible());  // No closes the plot window
+        QCOMPARE(Form2->Caption(), std::string("<Space Bar> to continue; <Back Space> to quit"));
+    }
+
+    void walls_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("right");
+        QTest::addColumn<double>("left");
+        QTest::addRow("1000") << 1000 << 0.04 << 900 / 0.04 << 100 / 0.04;
+        QTest::addRow("1023") << 1023 << 0.04 << 920 / 0.04 << 102 / 0.04;
+        QTest::addRow("1 pixel") << 1 << 0.04 << 0.0 << 0.0;
+        QTest::addRow("negative zoom") << 1000 << -2.0 << -450.0 << -50.0;
+    }
+    void walls() {
+        QFETCH(int, width);
+        QFETCH(double, zoom);
+        SimulationState.PlotWidth = width;
+        SimulationState.XZoom = zoom;
+        PlaceWalls();
+        QTEST(SimulationState.RightWallX, "right");
+        QTEST(SimulationState.LeftWallX, "left");
+    }
+
+    void zeroMassOrDispersionIsRefused_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addRow("mass 0") << QStringList{"0", "5", "0.1"};
+        QTest::addRow("dispersion 0") << QStringList{"0.1", "5", "0"};
+        QTest::addRow("both written differently") << QStringList{"-0.0", "5", "0e5"};
+    }
+    void zeroMassOrDispersionIsRefused() {
+        QFETCH(QStringList, texts);
+        SetTexts(texts);
+        BoxAnswerer boxes;
+        ClickStart();
+        QCOMPARE(boxes.texts, std::vector<std::string>{"m*Delta v = 0!"});
+        QCOMPARE(boxes.kinds.front(), TMessageDialog::Kind::Information);
+        QCOMPARE(frames_, 0);
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(Form2->Caption(), std::string("<Esc> to exit"));
+        QVERIFY(!RunInProgress());
+    }
+
+    void badTextStopsAtItsField() {
+        SimulationState.StepCount = 77;
+        SimulationState.DelayMs = 66;
+        SimulationState.XZoom = 5;
+        SimulationState.Planck = 4;
+        SimulationState.PlotWidth = 3;
+        SimulationState.RightWallX = 9;
+        SetTexts({"0.2", "6", "0.3", "2", "2.5", "1", "0.04", "100"});
+        BoxAnswerer boxes;
+        ClickStart();
+        QCOMPARE(boxes.texts, std::vector<std::string>{"'2.5' is not a valid integer value."});
+        QCOMPARE(boxes.kinds.front(), TMessageDialog::Kind::Error);
+        const TSimulationState& s = SimulationState;
+        QCOMPARE(s.Mass, 0.2);
+        QCOMPARE(s.Velocity0, 6.0);
+        QCOMPARE(s.VelocityDispersion, 0.3);
+        QCOMPARE(s.TimeStep, 2.0);
+        QCOMPARE(s.StepCount, 77);
+        QCOMPARE(s.DelayMs, 66);
+        QCOMPARE(s.XZoom, 5.0);
+        QCOMPARE(s.Planck, 4.0);
+        QCOMPARE(s.PlotWidth, 3);
+        QCOMPARE(s.RightWallX, 9.0);
+        QCOMPARE(frames_, 0);
+        QVERIFY(Form2->isVisible());
+    }
+
+    void errorsReachTheErrorBox_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("zoom 0") << QStringList{"0.1", "5", "0.1", "1", "0", "1", "0", "100"}
+                                << "Floating point division by zero.";
+        QTest::addRow("bad mass") << QStringList{"0,1"} << "'0,1' is not a valid floating point value.";
+        QTest::addRow("empty planck") << QStringList{"0.1", "5", "0.1", "1", "0", "1", "0.04", ""}
+                                      << "'' is not a valid floating point value.";
+        QTest::addRow("time step 0") << QStringList{"0.1", "5", "0.1", "0", "0", "1", "0.04", "100"}
+                                     << "Invalid floating point operation.";
+        QTest::addRow("planck 0") << QStringList{"0.1", "5", "0.1", "1", "0", "1", "0.04", "0"}
+                                  << "Floating point division by zero.";
+    }
+    void errorsReachTheErrorBox() {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, message);
+        SetTexts(texts);
+        BoxAnswerer boxes;
+        ClickStart();
+        QCOMPARE(boxes.texts, std::vector<std::string>{message.toStdString()});
+        QCOMPARE(frames_, 0);
+        QVERIFY(!RunInProgress());
+        QCOMPARE(Form2->Caption(), std::string("<Esc> to exit"));
+    }
+
+    void negativeMassIsAccepted() {
+        SetTexts({"-0.1"});
+        BoxAnswerer boxes;
+        boxes.ThenAnswer(TModalResult::mrNo);
+        ClickStart();
+        QCOMPARE(SimulationState.Mass, -0.1);
+        QVERIFY(!boxes.texts.empty());
+        QCOMPARE(boxes.texts.front(), std::string("Continue with simulation ?"));
+    }
+};
+
+QTEST_MAIN(TestStart)
+#include "tst_start.moc"
