@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <qdrawutil.h>
 
 #include "platform/forms/application.h"
 
@@ -17,14 +18,17 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QFont FontOr(const QString& family, QFont::StyleHint fallback, int pixelSize) {
-    QFont font(family);
-    font.setStyleHint(fallback);
-    if (!QFontDatabase::families().contains(family)) {
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        if (fallback == QFont::Serif) font.setFamily(QStringLiteral("serif"));
-        font.setStyleHint(fallback);
+// The first installed family of the list, else the system's face of that style.
+QFont FirstInstalled(const QStringList& families, QFont::StyleHint style, int pixelSize) {
+    const QStringList installed = QFontDatabase::families();
+    QFont font(style == QFont::Serif ? QStringLiteral("serif") : QStringLiteral("sans-serif"));
+    for (const QString& family : families) {
+        if (installed.contains(family)) {
+            font = QFont(family);
+            break;
+        }
     }
+    font.setStyleHint(style);
     font.setPixelSize(pixelSize);
     return font;
 }
@@ -47,10 +51,16 @@ QColor ToQColor(raster::TColor color) {
 
 QColor ButtonFaceColor() { return QApplication::palette().color(QPalette::Button); }
 
-QFont DefaultFormFont() { return FontOr(QStringLiteral("MS Sans Serif"), QFont::SansSerif, 11); }
+// Where the classic faces are missing, metric-compatible or narrow faces keep the
+// texts inside the controls' fixed sizes.
+QFont DefaultFormFont() {
+    return FirstInstalled({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                           QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans")},
+                          QFont::SansSerif, 11);
+}
 
 QFont PanelFont() {
-    QFont font = FontOr(QStringLiteral("Times New Roman"), QFont::Serif, 16);
+    QFont font = FirstInstalled({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}, QFont::Serif, 16);
     font.setBold(true);
     return font;
 }
@@ -163,7 +173,8 @@ void TForm::mouseMoveEvent(QMouseEvent* event) {
 
 TLabel::TLabel(QWidget* parent, const std::string& caption, int left, int top, int width, int height)
     : QLabel(Q(caption), parent) {
-    SetBounds(this, left, top, width, height);
+    // Labels size themselves to their text, never narrower than their design width.
+    SetBounds(this, left, top, std::max(width, sizeHint().width()), height);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
@@ -173,6 +184,15 @@ TEdit::TEdit(QWidget* parent, const std::string& text, int left, int top, int wi
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, Qt::black);
     setPalette(palette);
+    // A thin sunken border drawn over the line edit's own margin leaves the narrow
+    // edits room for their texts.
+    setFrame(false);
+}
+
+void TEdit::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), true);
 }
 
 std::string TEdit::Text() const { return text().toStdString(); }

@@ -107,6 +107,7 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A raised panel with a centred caption that acts as a command button; takes no focus.
