@@ -32,27 +32,3 @@ void WallPacketValues(Curve curve, const PlotSwitches&, std::vector<double>& out
         case Curve::Re: return FillColumns(out, [&k](int i) { return WallPacketRe(k, ColumnX(k, i)); });
     }
 }
-
-void PlotPacketP(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::P, StepIndex, Bitmap, switches, PacketValues);
-}
-
-void PlotPacketIm(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::Im, StepIndex, Bitmap, switches, PacketValues);
-}
-
-void PlotPacketRe(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::Re, StepIndex, Bitmap, switches, PacketValues);
-}
-
-void PlotWallPacketP(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::P, StepIndex, Bitmap, switches, WallPacketValues);
-}
-
-void PlotWallPacketIm(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::Im, StepIndex, Bitmap, switches, WallPacketValues);
-}
-
-void PlotWallPacketRe(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::Re, StepIndex, Bitmap, switches, WallPacketValues);
-}

@@ -11,9 +11,9 @@ void PacketValues(Curve curve, const PlotSwitches& switches, std::vector<double>
 // Column values of the packet at the right wall; 0 right of the wall.
 void WallPacketValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
 
-void PlotPacketP(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-void PlotPacketIm(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-void PlotPacketRe(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-void PlotWallPacketP(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-void PlotWallPacketIm(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-void PlotWallPacketRe(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
+inline constexpr CurveRoutine PlotPacketP = CurveRoutineOf<Curve::P, PacketValues>;
+inline constexpr CurveRoutine PlotPacketIm = CurveRoutineOf<Curve::Im, PacketValues>;
+inline constexpr CurveRoutine PlotPacketRe = CurveRoutineOf<Curve::Re, PacketValues>;
+inline constexpr CurveRoutine PlotWallPacketP = CurveRoutineOf<Curve::P, WallPacketValues>;
+inline constexpr CurveRoutine PlotWallPacketIm = CurveRoutineOf<Curve::Im, WallPacketValues>;
+inline constexpr CurveRoutine PlotWallPacketRe = CurveRoutineOf<Curve::Re, WallPacketValues>;

@@ -60,6 +60,15 @@ void DrawCurve(Curve curve, std::span<const double> values, const PlotSwitches& 
 void PlotCurve(Curve curve, int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches,
                CurveValuesFn values);
 
+// A curve routine: (StepIndex, bitmap) plus the frame's check boxes.
+using CurveRoutine = void (*)(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
+
+// The routine of one curve of a family: the convention applied to the family's values.
+template <Curve curve, CurveValuesFn values>
+void CurveRoutineOf(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
+    PlotCurve(curve, StepIndex, Bitmap, switches, values);
+}
+
 // Scan pass alone, used by the run to fix every checked curve's scale on its first
 // frame before any curve of that frame is drawn.
 void ScanCurve(Curve curve, const PlotSwitches& switches, CurveValuesFn values);

@@ -32,27 +32,3 @@ void WallWavesValues(Curve curve, const PlotSwitches& switches, std::vector<doub
     for (std::size_t i = 0; i < out.size(); ++i)
         if (OutsideBoxForRealPart(WallColumnX(static_cast<int>(i)), switches.LeftWall)) out[i] = 0;
 }
-
-void PlotWavesP(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::P, StepIndex, Bitmap, switches, WavesValues);
-}
-
-void PlotWavesIm(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::Im, StepIndex, Bitmap, switches, WavesValues);
-}
-
-void PlotWavesRe(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::Re, StepIndex, Bitmap, switches, WavesValues);
-}
-
-void PlotWallWavesP(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::P, StepIndex, Bitmap, switches, WallWavesValues);
-}
-
-void PlotWallWavesIm(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::Im, StepIndex, Bitmap, switches, WallWavesValues);
-}
-
-void PlotWallWavesRe(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(Curve::Re, StepIndex, Bitmap, switches, WallWavesValues);
-}

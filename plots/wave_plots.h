@@ -12,9 +12,9 @@ void WavesValues(Curve curve, const PlotSwitches& switches, std::vector<double>&
 // Column values of the plane-wave sum with the right wall; 0 outside the box.
 void WallWavesValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
 
-void PlotWavesP(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-void PlotWavesIm(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-void PlotWavesRe(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-void PlotWallWavesP(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-void PlotWallWavesIm(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-void PlotWallWavesRe(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
+inline constexpr CurveRoutine PlotWavesP = CurveRoutineOf<Curve::P, WavesValues>;
+inline constexpr CurveRoutine PlotWavesIm = CurveRoutineOf<Curve::Im, WavesValues>;
+inline constexpr CurveRoutine PlotWavesRe = CurveRoutineOf<Curve::Re, WavesValues>;
+inline constexpr CurveRoutine PlotWallWavesP = CurveRoutineOf<Curve::P, WallWavesValues>;
+inline constexpr CurveRoutine PlotWallWavesIm = CurveRoutineOf<Curve::Im, WallWavesValues>;
+inline constexpr CurveRoutine PlotWallWavesRe = CurveRoutineOf<Curve::Re, WallWavesValues>;

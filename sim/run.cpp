@@ -14,8 +14,6 @@
 
 namespace {
 
-using CurveRoutine = void (*)(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-
 // One row of the curve table: the P, Im and Re routines of a family and the value
 // function they share.
 struct CurveFamily {
