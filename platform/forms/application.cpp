@@ -172,15 +172,16 @@ protected:
         // latching it more than once changes nothing.
         auto* key = static_cast<QKeyEvent*>(event);
         const int vk = VirtualKeyOf(key->key());
-        if (vk == 0 || QApplication::activeModalWidget() != nullptr) return QObject::eventFilter(watched, event);
-        if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
+        if (vk == 0 || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
         KeyLatch& latch = Latches()[vk];
-        if (type == QEvent::KeyPress) {
+        if (type == QEvent::KeyRelease) {
+            // A release always counts, also in a box: the key is up again.
+            if (!key->isAutoRepeat()) latch.down = false;
+        } else if (QApplication::activeModalWidget() == nullptr) {
             latch.down = true;
             latch.pressed = true;
-        } else if (!key->isAutoRepeat()) {
-            latch.down = false;
         }
+        if (QApplication::activeModalWidget() != nullptr) return QObject::eventFilter(watched, event);
         return g_runKeysCaptured;
     }
 };

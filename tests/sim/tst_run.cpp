@@ -127,6 +127,24 @@ private slots:
         QCOMPARE(frames_[2].caption, std::string("<Esc> to exit"));
     }
 
+    void escReleasedWhileTheQuestionIsUpAsksOnce() {
+        SetSteps("4");
+        BoxAnswerer boxes;
+        boxes.ThenAnswer(TModalResult::mrYes);
+        boxes.Then([](TMessageDialog& box) {
+            QTimer::singleShot(0, &box, [&box] {
+                QTest::keyRelease(&box, Qt::Key_Escape);
+                box.Answer(TModalResult::mrYes);
+            });
+        });
+        onFrame_ = [](int stepIndex) {
+            if (stepIndex == 1) Press(Qt::Key_Escape);
+        };
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(4));
+        QCOMPARE(boxes.texts.size(), std::size_t(2));
+    }
+
     void spaceHeldWhenThePauseBeginsEndsIt() {
         SetSteps("3");
         BoxAnswerer boxes;

@@ -1,0 +1,487 @@
+// The window toolkit on small forms of its own: edits, check boxes, panels, the
+// handler wrapper and its error box, the question box, the key latch, Sleep, forms and
+// the application cursor.
+#include <QtTest>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/forms/application.h"
+#include "platform/forms/forms.h"
+#include "platform/rtl/errors.h"
+#include "tests/support/boxes.h"
+
+namespace {
+
+// Calls action with the active modal box as soon as one is up (polled from the event
+// loop, so it also works from inside the box's own modal loop).
+void WhenModalBoxIsUp(QObject* context, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, action] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr || !box->isVisible()) return;
+        timer->stop();
+        action(box);
+    });
+    timer->start(5);
+}
+
+std::uint16_t KeyState(int virtualKey) { return static_cast<std::uint16_t>(GetAsyncKeyState(virtualKey)); }
+
+enum class ErrorKind { Convert, ZeroDivide, Runtime };
+
+[[noreturn]] void Throw(ErrorKind kind, const std::string& message) {
+    switch (kind) {
+        case ErrorKind::Convert: throw rtl::EConvertError(message);
+        case ErrorKind::ZeroDivide: throw rtl::EZeroDivide();
+        case ErrorKind::Runtime: break;
+    }
+    throw std::runtime_error(message);
+}
+
+// A pixel pattern that differs from its neighbours in every channel.
+void FillPattern(raster::TBitmap& bitmap) {
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            bitmap.SetPixel(x, y, (static_cast<raster::TColor>(x * 37 + y * 11) * 0x010307u) & 0xFFFFFFu);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ErrorKind)
+Q_DECLARE_METATYPE(TModalResult)
+
+class TestForms : public QObject {
+    Q_OBJECT
+
+    // The fixture form: three edits in tab order, a check box, a panel and a plain
+    // line edit.
+    std::unique_ptr<TForm> form_;
+    TEdit* first_ = nullptr;
+    TEdit* selecting_ = nullptr;  // AutoSelect on (the default)
+    TEdit* plain_ = nullptr;      // AutoSelect off
+    TCheckBox* check_ = nullptr;
+    TPanel* panel_ = nullptr;
+    QLineEdit* line_ = nullptr;
+
+    TEdit* EditNamed(const QString& name) { return name == "selecting" ? selecting_ : plain_; }
+    // The control before the edit in the tab order.
+    TEdit* EditBefore(TEdit* edit) { return edit == selecting_ ? first_ : selecting_; }
+
+    void Activate(QWidget* window) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+
+private slots:
+    void initTestCase() {
+        InstallKeyboardLatch();
+        form_ = std::make_unique<TForm>("Fixture", 308, 227);
+        first_ = new TEdit(form_.get(), "first", 10, 10, 60, 21);
+        selecting_ = new TEdit(form_.get(), "selecting", 10, 40, 60, 21);
+        plain_ = new TEdit(form_.get(), "plain", 10, 70, 60, 21);
+        plain_->AutoSelect = false;
+        check_ = new TCheckBox(form_.get(), "Check", 100, 10, 80, 17);
+        panel_ = new TPanel(form_.get(), "Go", 100, 40, 80, 30);
+        line_ = new QLineEdit(form_.get());
+        line_->setGeometry(100, 80, 80, 21);
+        SetTabOrder({first_, selecting_, plain_, check_, line_});
+        form_->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void cleanupTestCase() { form_.reset(); }
+    void init() {
+        ResetKeyboardLatch();
+        Activate(form_.get());
+    }
+    void cleanup() {
+        SetRunKeysCaptured(false);
+        SetMessageBoxHook(nullptr);
+        SetScreenCursor(TCursor::crDefault);
+        check_->OnClick = nullptr;
+        panel_->OnClick = nullptr;
+    }
+
+    // ---- edits ----
+
+    void editAutoSelect_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("selected");
+        QTest::addRow("auto-select, Tab") << "selecting" << "tab" << true;
+        QTest::addRow("auto-select, click") << "selecting" << "click" << false;
+        QTest::addRow("auto-select, mouse focus reason") << "selecting" << "mouse reason" << false;
+        QTest::addRow("auto-select, other focus reason") << "selecting" << "other reason" << true;
+        QTest::addRow("no auto-select, Tab") << "plain" << "tab" << false;
+        QTest::addRow("no auto-select, other focus reason") << "plain" << "other reason" << false;
+    }
+    void editAutoSelect() {
+        QFETCH(QString, edit);
+        QFETCH(QString, how);
+        TEdit* target = EditNamed(edit);
+        TEdit* before = EditBefore(target);
+        target->deselect();
+        before->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), before);
+        if (how == "tab")
+            QTest::keyClick(before, Qt::Key_Tab);
+        else if (how == "click")
+            QTest::mouseClick(target, Qt::LeftButton);
+        else
+            target->setFocus(how == "mouse reason" ? Qt::MouseFocusReason : Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTEST(target->hasSelectedText(), "selected");
+        if (target->hasSelectedText()) QCOMPARE(target->selectedText(), target->text());
+    }
+
+    // ---- check box ----
+
+    void checkBoxOnClick_data() {
+        QTest::addColumn<bool>("initially");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<bool>("checked");
+        QTest::addRow("user click checks") << false << "click" << 1 << true;
+        QTest::addRow("user click unchecks") << true << "click" << 1 << false;
+        QTest::addRow("code checks") << false << "check" << 1 << true;
+        QTest::addRow("code unchecks") << true << "uncheck" << 1 << false;
+        QTest::addRow("code sets checked again") << true << "check" << 0 << true;
+        QTest::addRow("code sets unchecked again") << false << "uncheck" << 0 << false;
+    }
+    void checkBoxOnClick() {
+        QFETCH(bool, initially);
+        QFETCH(QString, action);
+        check_->SetChecked(initially);
+        int runs = 0;
+        bool stateSeen = false;
+        check_->OnClick = [&] {
+            ++runs;
+            stateSeen = check_->Checked();
+        };
+        if (action == "click")
+            QTest::mouseClick(check_, Qt::LeftButton);
+        else
+            check_->SetChecked(action == "check");
+        QTEST(runs, "runs");
+        QTEST(check_->Checked(), "checked");
+        if (runs > 0) QCOMPARE(stateSeen, check_->Checked());  // the handler sees the new state
+    }
+
+    // ---- panel ----
+
+    void panelClick_data() {
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<int>("runs");
+        QTest::addRow("release inside") << QPoint(70, 25) << 1;
+        QTest::addRow("release to the right") << QPoint(85, 15) << 0;
+        QTest::addRow("release above") << QPoint(40, -3) << 0;
+    }
+    void panelClick() {
+        QFETCH(QPoint, release);
+        int runs = 0;
+        panel_->OnClick = [&] { ++runs; };
+        QTest::mousePress(panel_, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(runs, 0);  // a press alone is no click
+        QTest::mouseRelease(panel_, Qt::LeftButton, {}, release);
+        QTEST(runs, "runs");
+    }
+
+    void panelTakesNoFocus() {
+        QCOMPARE(panel_->focusPolicy(), Qt::NoFocus);
+        first_->setFocus(Qt::OtherFocusReason);
+        int runs = 0;
+        panel_->OnClick = [&] { ++runs; };
+        QTest::mouseClick(panel_, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QCOMPARE(QApplication::focusWidget(), first_);
+    }
+
+    // ---- handler wrapper and error box ----
+
+    void handlerErrorsReachTheErrorBox_data() {
+        QTest::addColumn<ErrorKind>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("conversion, letter last") << ErrorKind::Convert << "abc" << "abc.";
+        QTest::addRow("conversion, quote last")
+            << ErrorKind::Convert << "'x' is not a valid integer value" << "'x' is not a valid integer value.";
+        QTest::addRow("division by zero") << ErrorKind::ZeroDivide << "" << "Floating point division by zero.";
+        QTest::addRow("runtime_error, letter last") << ErrorKind::Runtime << "abc" << "abc.";
+        QTest::addRow("runtime_error, '!' last") << ErrorKind::Runtime << "m*Delta v = 0!" << "m*Delta v = 0!";
+        QTest::addRow("runtime_error, '.' last") << ErrorKind::Runtime << "abc." << "abc.";
+    }
+    void handlerErrorsReachTheErrorBox() {
+        QFETCH(ErrorKind, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        BoxAnswerer boxes;
+        QString title;
+        boxes.Then([&](TMessageDialog& box) {
+            title = box.windowTitle();
+            box.Answer(TModalResult::mrOk);
+        });
+        bool restOfHandlerRan = false;
+        CallHandler([&] {
+            Throw(kind, message.toStdString());
+            restOfHandlerRan = true;
+        });
+        QVERIFY(!restOfHandlerRan);
+        QCOMPARE(boxes.texts.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(boxes.texts.front()), shown);
+        QCOMPARE(boxes.kinds.front(), TMessageDialog::Kind::Error);
+        QCOMPARE(title.toStdString(), ApplicationTitle());
+
+        bool laterHandlerRan = false;
+        CallHandler([&] { laterHandlerRan = true; });
+        QVERIFY(laterHandlerRan);
+        QCOMPARE(boxes.texts.size(), std::size_t(1));
+    }
+
+    // ---- question box, really shown and answered with keys ----
+
+    void questionBox_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<TModalResult>("result");
+        QTest::addRow("Return") << "Return" << TModalResult::mrYes;
+        QTest::addRow("Escape") << "Escape" << TModalResult::mrNo;
+        QTest::addRow("closed") << "close" << TModalResult::mrNone;
+    }
+    void questionBox() {
+        QFETCH(QString, answer);
+        QObject context;
+        QString title;
+        std::string text;
+        QStringList buttons;
+        QString defaultButton;
+        WhenModalBoxIsUp(&context, [&](QWidget* box) {
+            title = box->windowTitle();
+            if (auto* dialog = dynamic_cast<TMessageDialog*>(box)) text = dialog->Text();
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                buttons << button->text();
+                if (button->isDefault()) defaultButton = button->text();
+            }
+            QWidget* focused = box->focusWidget() ? box->focusWidget() : box;
+            if (answer == "Return")
+                QTest::keyClick(focused, Qt::Key_Return);
+            else if (answer == "Escape")
+                QTest::keyClick(focused, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        const TModalResult result = AskYesNo("Continue with simulation ?");
+        QTEST(result, "result");
+        QCOMPARE(title, QString("Confirm"));
+        QCOMPARE(text, std::string("Continue with simulation ?"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"&No", "&Yes"}));
+        QCOMPARE(defaultButton, QString("&Yes"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // ---- keyboard latch ----
+
+    void runKeyLatch_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("virtualKey");
+        QTest::addRow("Esc") << Qt::Key_Escape << VK_ESCAPE;
+        QTest::addRow("Backspace") << Qt::Key_Backspace << VK_BACK;
+        QTest::addRow("Space") << Qt::Key_Space << VK_SPACE;
+        QTest::addRow("P") << Qt::Key_P << VK_P;
+        QTest::addRow("F1") << Qt::Key_F1 << VK_F1;
+    }
+    void runKeyLatch() {
+        QFETCH(Qt::Key, key);
+        QFETCH(int, virtualKey);
+        QCOMPARE(KeyState(virtualKey), 0);
+
+        QTest::keyClick(form_.get(), key);  // pressed and released between two queries
+        QCOMPARE(KeyState(virtualKey), 1);
+        QCOMPARE(KeyState(virtualKey), 0);
+
+        QTest::keyPress(form_.get(), key);  // held
+        QCOMPARE(KeyState(virtualKey), 0x8001);
+        QCOMPARE(KeyState(virtualKey), 0x8000);
+        QTest::keyRelease(form_.get(), key);
+        QCOMPARE(KeyState(virtualKey), 0);
+    }
+
+    void eachKeyHasItsOwnLatch() {
+        QTest::keyClick(form_.get(), Qt::Key_Space);
+        QTest::keyClick(form_.get(), Qt::Key_Escape);
+        QCOMPARE(KeyState(VK_SPACE), 1);
+        QCOMPARE(KeyState(VK_ESCAPE), 1);  // not reset by the query of Space
+        QCOMPARE(KeyState(VK_BACK), 0);
+    }
+
+    void otherKeysDoNotLatch() {
+        QTest::keyClick(form_.get(), Qt::Key_A);
+        QCOMPARE(KeyState('A'), 0);
+        QCOMPARE(KeyState(VK_P), 0);
+    }
+
+    void keysTypedIntoABoxDoNotLatch() {
+        TMessageDialog box(TMessageDialog::Kind::Information, "Typed into", "Box");
+        QObject context;
+        bool typed = false;
+        WhenModalBoxIsUp(&context, [&](QWidget* up) {
+            QCOMPARE(up, &box);
+            QTest::keyClick(up, Qt::Key_Space);
+            QTest::keyClick(up, Qt::Key_P);
+            QTest::keyClick(up, Qt::Key_Escape);  // answers the box and so closes it
+            typed = true;
+        });
+        box.exec();
+        QVERIFY(typed);
+        QVERIFY(box.Answered());
+        QCOMPARE(KeyState(VK_SPACE), 0);
+        QCOMPARE(KeyState(VK_P), 0);
+        QCOMPARE(KeyState(VK_ESCAPE), 0);
+    }
+
+    void capturedRunKeysStayOutOfTheFocusedControl_data() {
+        QTest::addColumn<bool>("captured");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("captured") << true << "abc";
+        QTest::addRow("not captured") << false << "ab";
+    }
+    void capturedRunKeysStayOutOfTheFocusedControl() {
+        QFETCH(bool, captured);
+        line_->setText("abc");
+        line_->setFocus(Qt::OtherFocusReason);
+        line_->end(false);
+        SetRunKeysCaptured(captured);
+        QTest::keyClick(line_, Qt::Key_Backspace);
+        QTEST(line_->text(), "text");
+        QCOMPARE(KeyState(VK_BACK), 1);  // the run sees it either way
+    }
+
+    // ---- Sleep ----
+
+    void sleepServesEvents() {
+        QObject context;
+        bool fired = false;
+        QTimer::singleShot(10, &context, [&] { fired = true; });
+        Sleep(50);
+        QVERIFY(fired);
+    }
+
+    void negativeSleepReturnsAtOnce_data() {
+        QTest::addColumn<int>("delay");
+        QTest::addRow("-3000") << -3000;
+        QTest::addRow("-60000") << -60000;
+    }
+    void negativeSleepReturnsAtOnce() {
+        QFETCH(int, delay);
+        QObject context;
+        bool later = false;
+        QTimer::singleShot(1000, &context, [&] { later = true; });
+        Sleep(delay);
+        QVERIFY(!later);
+    }
+
+    void wakeUpEndsSleepEarly() {
+        QObject context;
+        bool woken = false;
+        bool late = false;
+        QTimer::singleShot(20, &context, [&] {
+            woken = true;
+            WakeUp();
+        });
+        QTimer::singleShot(4500, &context, [&] { late = true; });
+        Sleep(5000);
+        QVERIFY(woken);
+        QVERIFY(!late);  // Sleep returned before the 4.5 s timer was due
+    }
+
+    // ---- forms ----
+
+    void pictureIsKeptAndRepainted() {
+        TForm form("Picture", 208, 127);  // client 200 x 100
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        raster::TBitmap bitmap(150, 250);  // narrower and taller than the client area
+        FillPattern(bitmap);
+        form.CopyPicture(bitmap);
+        const QImage& picture = form.Picture();
+        QCOMPARE(picture.size(), QSize(150, 100));
+        form.repaint();
+        const QImage shown = form.grab().toImage();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                QCOMPARE(picture.pixel(x, y) & 0xFFFFFFu, bitmap.Pixel(x, y));
+                QCOMPARE(shown.pixel(x, y) & 0xFFFFFFu, bitmap.Pixel(x, y));
+            }
+        }
+    }
+
+    void closeHidesTheForm() {
+        TForm form("Closing", 208, 127);
+        bool visibleInOnClose = true;
+        int closes = 0;
+        form.OnClose = [&] {
+            ++closes;
+            visibleInOnClose = form.isVisible();
+        };
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.Close();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(closes, 1);
+        QVERIFY(!visibleInOnClose);
+    }
+
+    void closeQuery_data() {
+        QTest::addColumn<bool>("allow");
+        QTest::addRow("refused") << false;
+        QTest::addRow("allowed") << true;
+    }
+    void closeQuery() {
+        QFETCH(bool, allow);
+        TForm form("Asking", 208, 127);
+        int closes = 0;
+        form.OnCloseQuery = [&] { return allow; };
+        form.OnClose = [&] { ++closes; };
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.close(), allow);
+        QCOMPARE(form.isVisible(), !allow);
+        QCOMPARE(closes, allow ? 1 : 0);
+    }
+
+    void clientSizeFromOuterSize_data() {
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<QSize>("client");
+        QTest::addRow("control panel") << QSize(541, 331) << QSize(533, 304);
+        QTest::addRow("editor") << QSize(544, 375) << QSize(536, 348);
+        QTest::addRow("plot window") << QSize(808, 580) << QSize(800, 553);
+    }
+    void clientSizeFromOuterSize() {
+        QFETCH(QSize, outer);
+        QFETCH(QSize, client);
+        TForm form("Sized", outer.width(), outer.height());
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(QSize(form.ClientWidth(), form.ClientHeight()), client);
+        QCOMPARE(form.size(), client);
+    }
+
+    // ---- application cursor ----
+
+    void screenCursor() {
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        SetScreenCursor(TCursor::crCross);
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        QCOMPARE(ScreenCursor(), TCursor::crCross);
+        SetScreenCursor(TCursor::crCross);  // does not stack
+        SetScreenCursor(TCursor::crDefault);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(ScreenCursor(), TCursor::crDefault);
+        SetScreenCursor(TCursor::crDefault);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestForms)
+#include "tst_forms.moc"
