@@ -151,6 +151,10 @@ std::map<int, KeyLatch>& Latches() {
 
 bool g_runKeysCaptured = false;
 
+void ReleaseAllKeys() {
+    for (auto& entry : Latches()) entry.second.down = false;
+}
+
 int VirtualKeyOf(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Backspace: return VK_BACK;
@@ -167,6 +171,10 @@ class KeyLatchFilter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
+        // A window that loses the focus (to a message box, to another program, or
+        // because it was hidden) gets no key releases any more, and may even have them
+        // dropped: keys count as up from then on.
+        if (type == QEvent::WindowDeactivate || type == QEvent::ApplicationDeactivate) ReleaseAllKeys();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
         // A key event reaches the filter again for each parent it propagates to;
         // latching it more than once changes nothing.

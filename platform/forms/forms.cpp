@@ -124,7 +124,13 @@ void TForm::ShowMaximised() {
     QCoreApplication::processEvents();
 }
 
-void TForm::Close() { close(); }
+void TForm::Close() {
+    bool allowed = true;
+    if (OnCloseQuery) CallHandler([&] { allowed = OnCloseQuery(); });
+    if (!allowed) return;
+    hide();
+    RunIfSet(OnClose);
+}
 
 void TForm::CopyPicture(const raster::TBitmap& bitmap) {
     const QImage view(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
@@ -145,16 +151,11 @@ void TForm::paintEvent(QPaintEvent* event) {
     painter.drawImage(0, 0, picture_);
 }
 
+// The window system's close button only hides the form, as Close() does; the
+// window itself lives on until the program ends.
 void TForm::closeEvent(QCloseEvent* event) {
-    bool allowed = true;
-    if (OnCloseQuery) CallHandler([&] { allowed = OnCloseQuery(); });
-    if (!allowed) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    hide();
-    RunIfSet(OnClose);
+    event->ignore();
+    Close();
 }
 
 void TForm::mousePressEvent(QMouseEvent* event) {

@@ -145,6 +145,21 @@ private slots:
         QCOMPARE(boxes.texts.size(), std::size_t(2));
     }
 
+    void keyHeldWhenItsWindowLosesTheFocusReadsAsUp() {
+        SetSteps("4");
+        BoxAnswerer boxes;
+        onFrame_ = [](int stepIndex) {
+            if (stepIndex != 1) return;
+            Press(Qt::Key_Escape);
+            GetAsyncKeyState(VK_ESCAPE);  // the press is consumed; the key stays down
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QCoreApplication::sendEvent(Form2, &deactivate);  // its release will not come
+        };
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(4));
+        QCOMPARE(boxes.texts.size(), std::size_t(1));
+    }
+
     void spaceHeldWhenThePauseBeginsEndsIt() {
         SetSteps("3");
         BoxAnswerer boxes;

@@ -27,6 +27,14 @@ void WhenModalBoxIsUp(QObject* context, std::function<void(QWidget*)> action) {
     timer->start(5);
 }
 
+// Closes a modal box left open after ms milliseconds, so that a box the test failed to
+// answer ends the test instead of hanging it.
+void CloseForgottenBoxAfter(QObject* context, int ms) {
+    QTimer::singleShot(ms, context, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+}
+
 std::uint16_t KeyState(int virtualKey) { return static_cast<std::uint16_t>(GetAsyncKeyState(virtualKey)); }
 
 enum class ErrorKind { Convert, ZeroDivide, Runtime };
@@ -269,6 +277,7 @@ private slots:
             else
                 box->close();
         });
+        CloseForgottenBoxAfter(&context, 5000);
         const TModalResult result = AskYesNo("Continue with simulation ?");
         QTEST(result, "result");
         QCOMPARE(title, QString("Confirm"));
@@ -323,16 +332,16 @@ private slots:
     void keysTypedIntoABoxDoNotLatch() {
         TMessageDialog box(TMessageDialog::Kind::Information, "Typed into", "Box");
         QObject context;
-        bool typed = false;
+        QWidget* seen = nullptr;
         WhenModalBoxIsUp(&context, [&](QWidget* up) {
-            QCOMPARE(up, &box);
+            seen = up;
             QTest::keyClick(up, Qt::Key_Space);
             QTest::keyClick(up, Qt::Key_P);
             QTest::keyClick(up, Qt::Key_Escape);  // answers the box and so closes it
-            typed = true;
         });
+        CloseForgottenBoxAfter(&context, 5000);
         box.exec();
-        QVERIFY(typed);
+        QCOMPARE(seen, &box);
         QVERIFY(box.Answered());
         QCOMPARE(KeyState(VK_SPACE), 0);
         QCOMPARE(KeyState(VK_P), 0);

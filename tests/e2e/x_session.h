@@ -1,0 +1,295 @@
+#pragma once
+// A private X server for end-to-end tests: Xvfb with openbox as window manager, the
+// real program started on it, and a user's tools: xdotool for input and window
+// queries, xwininfo for geometry, ImageMagick's import for screenshots. Every external
+// command is bounded by a timeout; the destructor ends whatever the session started.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+namespace e2e {
+
+inline constexpr int kScreenWidth = 1280;
+inline constexpr int kScreenHeight = 1024;
+inline constexpr int kCommandTimeoutMs = 15000;
+
+// Waits, serving events, until condition() holds or timeoutMs have passed; returns
+// the condition's last value.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs, int stepMs = 100) {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (condition()) return true;
+        if (timer.elapsed() >= timeoutMs) return false;
+        QTest::qWait(stepMs);
+    }
+}
+
+// The text as a POSIX extended regular expression that matches it literally.
+inline QString RegexLiteral(const QString& text) {
+    static const QString meta = QStringLiteral(".[]()*+?{}|^$\\");
+    QString out;
+    for (QChar c : text) {
+        if (meta.contains(c)) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// A pattern for xdotool search that matches exactly this window name.
+inline QString ExactName(const QString& name) { return QLatin1Char('^') + RegexLiteral(name) + QLatin1Char('$'); }
+
+struct CommandResult {
+    bool finished = false;  // ran to its end within the timeout
+    int exitCode = -1;
+    QString out;
+};
+
+// What xwininfo reports of a window: its area in screen coordinates and whether it is
+// mapped and viewable.
+struct WindowInfo {
+    bool valid = false;
+    QRect area;
+    bool viewable = false;
+};
+
+class XSession {
+public:
+    XSession() = default;
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+    ~XSession() {
+        StopProgram();
+        Stop(openbox_);
+        Stop(xvfb_);
+    }
+
+    // Starts Xvfb on a free display (1280x1024x24) and openbox on it, and waits until
+    // the window manager has announced itself. False with a reason on failure.
+    bool Start(QString* error) {
+        xvfb_.setProgram(QStringLiteral("Xvfb"));
+        xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"),
+                            QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
+        xvfb_.start();
+        if (!xvfb_.waitForStarted(5000)) return Fail(error, QStringLiteral("Xvfb did not start"));
+        QByteArray number;
+        const bool announced = WaitUntil(
+            [&] {
+                xvfb_.waitForReadyRead(50);
+                number += xvfb_.readAllStandardOutput();
+                return number.contains('\n') || xvfb_.state() != QProcess::Running;
+            },
+            10000);
+        bool isNumber = false;
+        const int display = number.trimmed().toInt(&isNumber);
+        if (!announced || !isNumber)
+            return Fail(error, QStringLiteral("Xvfb announced no display: ") + xvfb_.readAllStandardError());
+        display_ = QStringLiteral(":%1").arg(display);
+
+        openbox_.setProcessEnvironment(Environment());
+        openbox_.setProgram(QStringLiteral("openbox"));
+        openbox_.setStandardOutputFile(QProcess::nullDevice());
+        openbox_.setStandardErrorFile(QProcess::nullDevice());
+        openbox_.start();
+        if (!openbox_.waitForStarted(5000)) return Fail(error, QStringLiteral("openbox did not start"));
+        const bool wmUp = WaitUntil(
+            [&] {
+                return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .out.contains(QStringLiteral("window id"));
+            },
+            10000, 200);
+        if (!wmUp) return Fail(error, QStringLiteral("openbox did not come up on ") + display_);
+        return true;
+    }
+
+    QString Display() const { return display_; }
+
+    // The environment of every command: the session's display, a private runtime
+    // directory, the C locale (so "0.1" is a number) and no screen scaling.
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+        for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        return env;
+    }
+
+    // Runs one command on the session's display and returns its output.
+    CommandResult Run(const QString& program, const QStringList& args, int timeoutMs = kCommandTimeoutMs) const {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, args);
+        CommandResult result;
+        if (!process.waitForStarted(5000)) return result;
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished(2000);
+            return result;
+        }
+        result.finished = process.exitStatus() == QProcess::NormalExit;
+        result.exitCode = process.exitCode();
+        result.out = QString::fromLocal8Bit(process.readAll());
+        return result;
+    }
+
+    bool Xdotool(const QStringList& args) const {
+        const CommandResult r = Run(QStringLiteral("xdotool"), args);
+        return r.finished && r.exitCode == 0;
+    }
+
+    // ---- the program under test ----
+
+    // Starts the program on the xcb platform; its output goes to logPath.
+    bool StartProgram(const QString& path, const QString& logPath) {
+        QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program_.setProcessEnvironment(env);
+        program_.setProcessChannelMode(QProcess::MergedChannels);
+        program_.setStandardOutputFile(logPath);
+        program_.start(path, {});
+        return program_.waitForStarted(5000);
+    }
+
+    bool ProgramRunning() const { return program_.state() == QProcess::Running; }
+
+    // Waits for the program to end by itself; true when it has.
+    bool WaitForProgramExit(int timeoutMs) { return program_.state() == QProcess::NotRunning || program_.waitForFinished(timeoutMs); }
+
+    int ProgramExitCode() const { return program_.exitCode(); }
+    QProcess::ExitStatus ProgramExitStatus() const { return program_.exitStatus(); }
+
+    void StopProgram() { Stop(program_); }
+
+    // ---- windows ----
+
+    QStringList FindWindows(const QString& pattern, bool onlyVisible = true) const {
+        QStringList args{QStringLiteral("search")};
+        if (onlyVisible) args << QStringLiteral("--onlyvisible");
+        args << QStringLiteral("--name") << pattern;
+        return Run(QStringLiteral("xdotool"), args).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The first visible window whose name matches, polled until timeoutMs; empty if none.
+    QString WaitForWindow(const QString& pattern, int timeoutMs = 10000) const {
+        QString id;
+        WaitUntil(
+            [&] {
+                const QStringList ids = FindWindows(pattern);
+                id = ids.isEmpty() ? QString() : ids.first();
+                return !id.isEmpty();
+            },
+            timeoutMs, 150);
+        return id;
+    }
+
+    // True when no visible window matches the pattern within timeoutMs.
+    bool WaitForNoWindow(const QString& pattern, int timeoutMs = 10000) const {
+        return WaitUntil([&] { return FindWindows(pattern).isEmpty(); }, timeoutMs, 150);
+    }
+
+    // True once the window's name equals name, polled until timeoutMs.
+    bool WaitForWindowName(const QString& id, const QString& name, int timeoutMs = 10000) const {
+        return WaitUntil([&] { return WindowName(id) == name; }, timeoutMs, 150);
+    }
+
+    // The window's name as it is, trailing blanks included.
+    QString WindowName(const QString& id) const {
+        QString name = Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).out;
+        if (name.endsWith(QLatin1Char('\n'))) name.chop(1);
+        return name;
+    }
+
+    WindowInfo Window(const QString& id) const {
+        const CommandResult r = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        WindowInfo info;
+        if (!r.finished || r.exitCode != 0) return info;
+        const auto field = [&](const QString& label) {
+            const QRegularExpression re(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)"));
+            const QRegularExpressionMatch m = re.match(r.out);
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        };
+        info.area = QRect(field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
+                          field(QStringLiteral("Width")), field(QStringLiteral("Height")));
+        info.viewable = r.out.contains(QStringLiteral("Map State: IsViewable"));
+        info.valid = true;
+        return info;
+    }
+
+    QString ActiveWindow() const { return Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).out.trimmed(); }
+
+    bool WaitForActive(const QString& id, int timeoutMs = 5000) const {
+        return WaitUntil([&] { return ActiveWindow() == id; }, timeoutMs, 100);
+    }
+
+    // Asks the window manager to activate (raise and focus) the window.
+    bool Activate(const QString& id) const {
+        if (ActiveWindow() == id) return true;
+        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        return WaitForActive(id);
+    }
+
+    // ---- input, as a user gives it ----
+
+    // A left click at (x, y) of the window's client area.
+    bool Click(const QString& id, int x, int y) const {
+        return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(x),
+                        QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    bool Key(const QString& keysym) const { return Xdotool({QStringLiteral("key"), keysym}); }
+
+    bool Type(const QString& text) const {
+        return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    }
+
+    // ---- screenshots ----
+
+    // Captures a window ("root" for the whole screen) into path and loads it; a null
+    // image on failure.
+    QImage Screenshot(const QString& id, const QString& path) const {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const CommandResult r = Run(QStringLiteral("import"), {QStringLiteral("-window"), id, path});
+        if (!r.finished || r.exitCode != 0) return QImage();
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
+
+private:
+    static bool Fail(QString* error, const QString& reason) {
+        if (error) *error = reason;
+        return false;
+    }
+
+    // Ends a process the session started: politely first, then by force.
+    static void Stop(QProcess& process) {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+
+    QTemporaryDir runtimeDir_;
+    QProcess xvfb_;
+    QProcess openbox_;
+    QProcess program_;
+    QString display_;
+};
+
+}  // namespace e2e
