@@ -219,6 +219,22 @@ private slots:
         QCOMPARE(boxes.texts.size(), std::size_t(1));
     }
 
+    void firstFrameUsesThisRunsExtremesForEveryCurve() {
+        SetSteps("1");
+        Form1->Edit4->SetText("1");
+        TCheckBox* curves[] = {Form1->CheckBox1, Form1->CheckBox2, Form1->CheckBox3};
+        for (TCheckBox* box : curves) box->SetChecked(true);
+        BoxAnswerer boxes;
+        SimulationState.MinRe = -1e6;  // left by an earlier run
+        SimulationState.MaxRe = 1e6;
+        ClickStart();
+        const QImage stale = Form2->Picture();
+        ClickStart();  // now the extremes left behind are this run's own
+        const QImage fresh = Form2->Picture();
+        QVERIFY(!stale.isNull());
+        QCOMPARE(stale, fresh);
+    }
+
     void timeStepZeroFailsBeforeAnyFrame() {
         Form1->Edit4->SetText("0");
         SetSteps("3");

@@ -1,0 +1,196 @@
+// The plot frame and the scan-and-draw convention shared by every curve routine.
+#include <QTest>
+
+#include <vector>
+
+#include "platform/raster/raster.h"
+#include "plots/plot_canvas.h"
+#include "sim/simulation_state.h"
+
+using raster::TBitmap;
+
+namespace {
+
+// A value function over a fixed table of column values.
+std::vector<double> g_values;
+void TableValues(Curve, const PlotSwitches&, std::vector<double>& out) { out = g_values; }
+
+PlotSwitches Switches(bool im, bool re) {
+    PlotSwitches sw;
+    sw.ImFi = im;
+    sw.ReFi = re;
+    return sw;
+}
+
+}  // namespace
+
+class TestPlotCanvas : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SimulationState = TSimulationState{}; }
+
+    void frameAndWallBlocks_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<int>("firstRightGrey");  // -1: none
+        QTest::addColumn<int>("lastLeftGrey");    // -1: none
+        QTest::addRow("1000 both") << 1000 << true << true << 900 << 99;
+        QTest::addRow("1023 both") << 1023 << true << true << 920 << 101;
+        QTest::addRow("1000 right only") << 1000 << true << false << 900 << -1;
+        QTest::addRow("1023 left only") << 1023 << false << true << -1 << 101;
+        QTest::addRow("no walls") << 1000 << false << false << -1 << -1;
+    }
+    void frameAndWallBlocks() {
+        QFETCH(int, width);
+        QFETCH(bool, right);
+        QFETCH(bool, left);
+        QFETCH(int, firstRightGrey);
+        QFETCH(int, lastLeftGrey);
+        SimulationState.PlotWidth = width;
+        SimulationState.PlotHeight = 7;
+        TBitmap bitmap(width, 7);
+        bitmap.Canvas().Pen.Color = raster::clRed;
+        bitmap.Canvas().MoveTo(0, 3);
+        bitmap.Canvas().LineTo(width, 3);  // leftovers of an earlier frame
+        PlotSwitches sw;
+        sw.RightWall = right;
+        sw.LeftWall = left;
+        DrawPlotFrame(bitmap, sw);
+        for (int x = 0; x < width; ++x) {
+            const bool grey = (firstRightGrey >= 0 && x >= firstRightGrey) || x <= lastLeftGrey;
+            for (int y : {0, 3, 6}) {
+                if (bitmap.Pixel(x, y) != (grey ? raster::clGray : raster::clWhite))
+                    QFAIL(qPrintable(QString("pixel (%1, %2)").arg(x).arg(y)));
+            }
+        }
+    }
+
+    void densityRows_data() {
+        QTest::addColumn<double>("p");
+        QTest::addColumn<double>("maxP");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("row");
+        QTest::addRow("max on row 0") << 2.5 << 2.5 << 600 << 0;
+        QTest::addRow("zero on row PlotHeight") << 0.0 << 2.5 << 600 << 600;
+        QTest::addRow("half, odd height ties to even") << 0.5 << 1.0 << 601 << 300;  // 300.5
+        QTest::addRow("tie up to even") << 0.5 << 1.0 << 603 << 302;                 // 301.5
+        QTest::addRow("empty range on row 0") << 0.0 << 0.0 << 600 << 0;
+        QTest::addRow("far above is clamped") << 1e300 << 1e-300 << 600 << INT32_MIN;
+    }
+    void densityRows() {
+        QFETCH(double, p);
+        QFETCH(double, maxP);
+        QFETCH(int, height);
+        QTEST(RowOfDensity(p, maxP, height), "row");
+    }
+
+    void partRows_data() {
+        QTest::addColumn<double>("v");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("row");
+        QTest::addRow("hi on row 0") << 3.0 << -1.0 << 3.0 << 600 << 0;
+        QTest::addRow("lo on the middle row") << -1.0 << -1.0 << 3.0 << 600 << 300;
+        QTest::addRow("lo, odd height") << -1.0 << -1.0 << 3.0 << 601 << 300;  // round(300.5)
+        QTest::addRow("zero at a quarter") << 0.0 << -1.0 << 1.0 << 600 << 150;
+        QTest::addRow("below lo falls in the lower half") << -3.0 << -1.0 << 1.0 << 600 << 600;
+        QTest::addRow("empty range on the row of lo") << 5.0 << 2.0 << 2.0 << 601 << 300;
+    }
+    void partRows() {
+        QFETCH(double, v);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(int, height);
+        QTEST(RowOfPart(v, PartRange{lo, hi}, height), "row");
+    }
+
+    void scanKeepsEqualValuesAndWritesOnlyItsOwnExtremes() {
+        TSimulationState& s = SimulationState;
+        s.MaxP = 11;
+        s.MinRe = 12;
+        s.MaxRe = 13;
+        ScanCurve(Curve::Im, std::vector<double>{-0.0, 2.0, 0.0, 2.0, -1.0, -1.0});
+        QCOMPARE(s.MaxIm, 2.0);
+        QCOMPARE(s.MinIm, -1.0);
+        QCOMPARE(s.MaxP, 11.0);
+        QCOMPARE(s.MinRe, 12.0);
+        QCOMPARE(s.MaxRe, 13.0);
+        // Column 0 initialises; a later +0 does not replace a -0 maximum.
+        ScanCurve(Curve::P, std::vector<double>{-0.0, 0.0});
+        QVERIFY(std::signbit(s.MaxP));
+    }
+
+    void imAndReShareOneRangeOnlyWhenBothAreChecked_data() {
+        QTest::addColumn<bool>("im");
+        QTest::addColumn<bool>("re");
+        QTest::addColumn<int>("curve");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addRow("both, Im") << true << true << int(Curve::Im) << -3.0 << 4.0;
+        QTest::addRow("both, Re") << true << true << int(Curve::Re) << -3.0 << 4.0;
+        QTest::addRow("Im alone") << true << false << int(Curve::Im) << -1.0 << 4.0;
+        QTest::addRow("Re alone") << false << true << int(Curve::Re) << -3.0 << 2.0;
+    }
+    void imAndReShareOneRangeOnlyWhenBothAreChecked() {
+        QFETCH(bool, im);
+        QFETCH(bool, re);
+        QFETCH(int, curve);
+        TSimulationState& s = SimulationState;
+        s.MinIm = -1;
+        s.MaxIm = 4;
+        s.MinRe = -3;
+        s.MaxRe = 2;
+        const PartRange range = PartRangeOf(Curve(curve), Switches(im, re));
+        QTEST(range.lo, "lo");
+        QTEST(range.hi, "hi");
+    }
+
+    void drawPassIsOnePolylineFromColumnOne() {
+        TSimulationState& s = SimulationState;
+        s.PlotWidth = 6;
+        s.PlotHeight = 10;
+        g_values = {100.0, 1.0, 0.5, 1.0, 0.0, 0.5, 1.0};  // column 0 is scanned, never drawn
+        TBitmap bitmap(7, 10);  // one column wider than the plot, to see the last end point
+        PlotCurve(Curve::P, 0, bitmap, Switches(true, true), TableValues);
+        QCOMPARE(s.MaxP, 100.0);  // from column 0
+        // A later frame draws with the extremes as they stand, without scanning.
+        s.MaxP = 1;
+        bitmap.SetSize(7, 10);
+        PlotCurve(Curve::P, 1, bitmap, Switches(true, true), TableValues);
+        QCOMPARE(s.MaxP, 1.0);  // StepIndex 1 never scans
+        // Points (1,0) (2,5) (3,0) (4,10) (5,5) (6,0); the last end point is not set.
+        QCOMPARE(bitmap.Pixel(1, 0), raster::clRed);
+        QCOMPARE(bitmap.Pixel(2, 5), raster::clRed);
+        QCOMPARE(bitmap.Pixel(3, 0), raster::clRed);
+        QCOMPARE(bitmap.Pixel(5, 5), raster::clRed);
+        QCOMPARE(bitmap.Pixel(6, 0), raster::clWhite);
+        for (int y = 0; y < 10; ++y) QCOMPARE(bitmap.Pixel(0, y), raster::clWhite);
+    }
+
+    void nothingIsDrawnOrScannedForNonPositiveWidths_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scans");
+        QTest::addRow("0") << 0 << true;
+        QTest::addRow("-3") << -3 << false;
+    }
+    void nothingIsDrawnOrScannedForNonPositiveWidths() {
+        QFETCH(int, width);
+        QFETCH(bool, scans);
+        TSimulationState& s = SimulationState;
+        s.PlotWidth = width;
+        s.PlotHeight = 4;
+        s.MinRe = s.MaxRe = 9;
+        g_values = width < 0 ? std::vector<double>{} : std::vector<double>{2.0};
+        TBitmap bitmap(4, 4);
+        PlotCurve(Curve::Re, 0, bitmap, Switches(false, true), TableValues);
+        QCOMPARE(s.MaxRe, scans ? 2.0 : 9.0);
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 4; ++y) QCOMPARE(bitmap.Pixel(x, y), raster::clWhite);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPlotCanvas)
+#include "tst_plot_canvas.moc"
