@@ -89,7 +89,13 @@ ControlPanel TForm1::Panel() const {
 }
 
 void TForm1::Pc() {
-    StartCommand(Panel());
+    if (quitting_) return;
+    try {
+        StartCommand(Panel());
+    } catch (...) {
+        if (QuitRequested()) Close();  // the user asked to end the program during the run
+        throw;
+    }
     if (QuitRequested()) Close();
 }
 
@@ -119,6 +125,7 @@ void TForm1::Panel2Click() {
         RequestRunEnd(true);
         return;
     }
+    quitting_ = true;
     const int t0 = Top();
     const int l0 = Left();
     for (int n = 1; n <= 50; ++n) {
@@ -173,6 +180,7 @@ void CreateForms() {
     Form2 = new TForm2;
     Form3 = new TForm3;
     Form1->CentreOnScreen();
+    Form3->CentreOnScreen();
     Form1->Show();
     Form1->Edit1->setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -55,6 +55,7 @@ public:
 
 private:
     void SetDiscreteControlsEnabled(bool enabled);
+    bool quitting_ = false;  // the Quit animation has begun; Start is ignored
 };
 
 class TForm2 : public TForm {
