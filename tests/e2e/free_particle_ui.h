@@ -59,6 +59,13 @@ inline QString ArtifactPath(const QString& name) {
     return QStringLiteral(E2E_ARTIFACT_DIR) + QLatin1Char('/') + name;
 }
 
+// Keeps a screenshot for a person to look at; the image is returned unchanged.
+inline QImage SaveArtifact(const QImage& image, const QString& name) {
+    QDir().mkpath(ArtifactPath(QString()));
+    if (!image.isNull()) image.save(ArtifactPath(name));
+    return image;
+}
+
 class FreeParticleUi {
 public:
     explicit FreeParticleUi(XSession& x) : x_(x) {}

@@ -30,7 +30,7 @@ private slots:
         QVERIFY2(std::abs(offset.x()) <= 15 && std::abs(offset.y()) <= 15,
                  qPrintable(QStringLiteral("client centre off the screen centre by %1, %2").arg(offset.x()).arg(offset.y())));
 
-        const QImage shot = x_.Screenshot(ui_.PanelWindow(), ArtifactPath(QStringLiteral("control_panel.png")));
+        const QImage shot = SaveArtifact(x_.CaptureArea(panel.area), QStringLiteral("control_panel.png"));
         QVERIFY(!shot.isNull());
         QCOMPARE(shot.size(), panel.area.size());
         const QRect emptySpot(300, 160, 200, 100);
@@ -53,7 +53,7 @@ private slots:
         for (int attempt = 1; attempt <= 2; ++attempt) {
             const QString box = ui_.StartExpectingBox(kApplicationTitle);
             QVERIFY2(!box.isEmpty(), qPrintable(ui_.Why()));
-            const QImage shot = x_.Screenshot(QStringLiteral("root"), ArtifactPath(QStringLiteral("zero_mass_box.png")));
+            const QImage shot = SaveArtifact(x_.Capture(), QStringLiteral("zero_mass_box_%1.png").arg(attempt));
             QVERIFY(!shot.isNull());
             QVERIFY2(ui_.AnswerBox(box, QStringLiteral("Return")), qPrintable(ui_.Why()));
             QVERIFY(x_.ProgramRunning());

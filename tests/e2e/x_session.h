@@ -5,7 +5,7 @@
 // command is bounded by a timeout; the destructor ends whatever the session started.
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,7 +14,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <functional>
+#include <sys/prctl.h>
 
 namespace e2e {
 
@@ -32,6 +34,11 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs, int
         if (timer.elapsed() >= timeoutMs) return false;
         QTest::qWait(stepMs);
     }
+}
+
+// Makes a started process die with the test, even when the test itself is killed.
+inline void TieToTest(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 // The text as a POSIX extended regular expression that matches it literally.
@@ -64,7 +71,9 @@ struct WindowInfo {
 
 class XSession {
 public:
-    XSession() = default;
+    XSession() {
+        for (QProcess* process : {&xvfb_, &openbox_, &program_}) TieToTest(*process);
+    }
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
     ~XSession() {
@@ -132,6 +141,7 @@ public:
     // Runs one command on the session's display and returns its output.
     CommandResult Run(const QString& program, const QStringList& args, int timeoutMs = kCommandTimeoutMs) const {
         QProcess process;
+        TieToTest(process);
         process.setProcessEnvironment(Environment());
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, args);
@@ -260,13 +270,20 @@ public:
 
     // ---- screenshots ----
 
-    // Captures a window ("root" for the whole screen) into path and loads it; a null
-    // image on failure.
-    QImage Screenshot(const QString& id, const QString& path) const {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+    // What the screen shows now, or with a window id that window's own content, read
+    // with ImageMagick's import; a null image on failure.
+    QImage Capture(const QString& id = QStringLiteral("root")) const {
+        const QString path = runtimeDir_.filePath(QStringLiteral("capture.ppm"));
+        QFile::remove(path);
         const CommandResult r = Run(QStringLiteral("import"), {QStringLiteral("-window"), id, path});
         if (!r.finished || r.exitCode != 0) return QImage();
         return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // An area of the screen as the user sees it, windows over it included.
+    QImage CaptureArea(const QRect& area) const {
+        const QImage screen = Capture();
+        return screen.isNull() ? screen : screen.copy(area);
     }
 
 private:
