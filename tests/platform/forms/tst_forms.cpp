@@ -348,6 +348,17 @@ private slots:
         QCOMPARE(KeyState(VK_ESCAPE), 0);
     }
 
+    // A key held down when its window loses the focus counts as up from then on; its
+    // press is still seen once.
+    void heldKeyCountsAsUpAfterFocusLoss() {
+        QTest::keyPress(form_.get(), Qt::Key_Space);
+        TForm other("Other", 208, 127);
+        other.Show();
+        Activate(&other);
+        QCOMPARE(KeyState(VK_SPACE), 1);
+        QCOMPARE(KeyState(VK_SPACE), 0);
+    }
+
     void capturedRunKeysStayOutOfTheFocusedControl_data() {
         QTest::addColumn<bool>("captured");
         QTest::addColumn<QString>("text");
@@ -440,20 +451,33 @@ private slots:
         QVERIFY(!visibleInOnClose);
     }
 
+    // The window system's close and Close() both ask OnCloseQuery and only hide.
     void closeQuery_data() {
+        QTest::addColumn<bool>("byWindowSystem");
         QTest::addColumn<bool>("allow");
-        QTest::addRow("refused") << false;
-        QTest::addRow("allowed") << true;
+        QTest::addRow("close button, refused") << true << false;
+        QTest::addRow("close button, allowed") << true << true;
+        QTest::addRow("Close(), refused") << false << false;
+        QTest::addRow("Close(), allowed") << false << true;
     }
     void closeQuery() {
+        QFETCH(bool, byWindowSystem);
         QFETCH(bool, allow);
         TForm form("Asking", 208, 127);
+        int queries = 0;
         int closes = 0;
-        form.OnCloseQuery = [&] { return allow; };
+        form.OnCloseQuery = [&] {
+            ++queries;
+            return allow;
+        };
         form.OnClose = [&] { ++closes; };
         form.Show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.close(), allow);
+        if (byWindowSystem)
+            form.close();
+        else
+            form.Close();
+        QCOMPARE(queries, 1);
         QCOMPARE(form.isVisible(), !allow);
         QCOMPARE(closes, allow ? 1 : 0);
     }
