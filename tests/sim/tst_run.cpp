@@ -235,6 +235,32 @@ private slots:
         QCOMPARE(stale, fresh);
     }
 
+    void refusedPlaneWaveCountsDrawNoFrame_data() {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        QTest::addRow("1001") << "1001" << "Too many Plane waves"
+                              << "<Space Bar> to continue; <Back Space> to quit";
+        QTest::addRow("not an integer") << "2.5" << "'2.5' is not a valid integer value." << "<Esc> to exit";
+    }
+    void refusedPlaneWaveCountsDrawNoFrame() {
+        QFETCH(QString, count);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        SetSteps("3");
+        Form1->CheckBox4->SetChecked(true);
+        Form1->Edit9->SetText(count.toStdString());
+        SimulationState.WaveCount = 7;
+        BoxAnswerer boxes;
+        ClickStart();
+        Form1->CheckBox4->SetChecked(false);
+        Form1->Edit9->SetText("10");
+        QCOMPARE(frames_.size(), std::size_t(0));
+        QCOMPARE(boxes.texts, std::vector<std::string>{message.toStdString()});
+        QCOMPARE(Form2->Caption(), caption.toStdString());
+        QCOMPARE(SimulationState.WaveCount, 7);  // the set stays as it was
+    }
+
     void timeStepZeroFailsBeforeAnyFrame() {
         Form1->Edit4->SetText("0");
         SetSteps("3");
