@@ -17,6 +17,7 @@
 #include "sim/simulation_state.h"
 #include "sim/wave_set.h"
 #include "tests/plots/literal_waves.h"
+#include "tests/support/default_run.h"
 
 namespace {
 
@@ -46,30 +47,14 @@ PlotSwitches SwitchesOf(Family family) {
 
 // A run with the control panel's initial values on a maximised plot window.
 void SetUpRun(Family family) {
-    SimulationState = TSimulationState{};
-    TSimulationState& s = SimulationState;
-    s.Mass = 0.1;
-    s.Velocity0 = 5;
-    s.VelocityDispersion = 0.1;
-    s.TimeStep = 1;
-    s.XZoom = 0.04;
-    s.Planck = 100;
-    s.PlotWidth = kWidth;
-    s.PlotHeight = kHeight;
-    s.RightWallX = ((kWidth * 9) / 10) / s.XZoom;
-    s.LeftWallX = (kWidth / 10) / s.XZoom;
-    s.SimTime = 0;
-    s.Alpha = s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion);
-    s.K0 = (s.Mass * s.Velocity0) / s.Planck;
+    fixture::SetDefaultRun(kWidth, kHeight, 0.04);
+    SimulationState.TimeStep = 1;
     ChooseAndFillWaveSet(WaveSetChoice{IsDiscrete(family), false, false, kWaveCount});
 }
 
 // Sigma for the frame's time, in the continuous representation, as the time loop sets it.
 void UpdateSigma(Family family) {
-    if (IsDiscrete(family)) return;
-    TSimulationState& s = SimulationState;
-    const double spreading = (s.Planck * s.Planck) / 4 / s.Mass;
-    s.Sigma = std::sqrt(s.SimTime * s.SimTime * spreading + s.Alpha * s.Alpha);
+    if (!IsDiscrete(family)) fixture::SetFrameTime(SimulationState.SimTime);
 }
 
 // The time loop's per-frame update.
@@ -180,25 +165,6 @@ void DrawFrame(Family family, Way way, int step, raster::TBitmap& bitmap) {
     for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) LiteralRoutine(family, curve, step, bitmap, switches);
 }
 
-struct Extremes {
-    double MaxP, MinIm, MaxIm, MinRe, MaxRe;
-    bool operator==(const Extremes&) const = default;
-};
-
-Extremes SavedExtremes() {
-    const TSimulationState& s = SimulationState;
-    return {s.MaxP, s.MinIm, s.MaxIm, s.MinRe, s.MaxRe};
-}
-
-void RestoreExtremes(const Extremes& e) {
-    TSimulationState& s = SimulationState;
-    s.MaxP = e.MaxP;
-    s.MinIm = e.MinIm;
-    s.MaxIm = e.MaxIm;
-    s.MinRe = e.MinRe;
-    s.MaxRe = e.MaxRe;
-}
-
 bool SamePixels(const raster::TBitmap& a, const raster::TBitmap& b) {
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x)
@@ -214,12 +180,12 @@ bool CompareWithLiteral(Family family) {
     raster::TBitmap literal(kWidth, kHeight);
     for (int step = 0; step < 4; ++step) {
         if (step > 0) AdvanceTime(family);
-        const Extremes before = SavedExtremes();
+        const fixture::Extremes before = fixture::ExtremesOf(SimulationState);
         DrawFrame(family, Way::Optimised, step, optimised);
-        const Extremes afterOptimised = SavedExtremes();
-        RestoreExtremes(before);
+        const fixture::Extremes afterOptimised = fixture::ExtremesOf(SimulationState);
+        fixture::SetExtremes(before);
         DrawFrame(family, Way::Literal, step, literal);
-        if (!(SavedExtremes() == afterOptimised) || !SamePixels(optimised, literal)) return false;
+        if (!(fixture::ExtremesOf(SimulationState) == afterOptimised) || !SamePixels(optimised, literal)) return false;
     }
     return true;
 }

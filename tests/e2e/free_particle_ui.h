@@ -4,8 +4,11 @@
 // tick a box, press Start, answer a box). Each step returns false and says why in
 // Why() when the screen does not react as it should within its timeout.
 #include <QDir>
+#include <QImage>
+#include <QObject>
 #include <QRect>
 #include <QString>
+#include <QTest>
 
 #include "tests/e2e/x_session.h"
 
@@ -154,6 +157,27 @@ public:
         return info.valid && info.viewable;
     }
 
+    // A window's client area as the user sees it, boxes over it included, saved under
+    // name; a null image when the window is gone.
+    QImage WindowShot(const QString& window, const QString& name) {
+        const WindowInfo info = x_.Window(window);
+        if (!info.valid) return QImage();
+        return SaveArtifact(x_.CaptureArea(info.area), name);
+    }
+
+    // Start, Yes to the question, and the run's end (the plot window's after-run
+    // caption); the plot window's id, or empty.
+    QString RunToTheEnd() {
+        if (!StartAndConfirm()) return {};
+        const QString plot = PlotWindow();
+        if (plot.isEmpty()) return {};
+        if (!x_.WaitForWindowName(plot, kAfterRunCaption)) {
+            Fail(QStringLiteral("the run did not end: the plot window's caption is \"%1\"").arg(x_.WindowName(plot)));
+            return {};
+        }
+        return plot;
+    }
+
 private:
     bool Fail(const QString& why) {
         why_ = why;
@@ -163,6 +187,25 @@ private:
     XSession& x_;
     QString panel_;
     QString why_;
+};
+
+// The fixture of an end-to-end test executable: one X server for all its test
+// functions, and a fresh program for each, its output logged under the function's
+// name and stopped after it.
+class FreeParticleTest : public QObject {
+    Q_OBJECT
+
+protected:
+    XSession x_;
+    FreeParticleUi ui_{x_};
+
+private slots:
+    void initTestCase() {
+        QString error;
+        QVERIFY2(x_.Start(&error), qPrintable(error));
+    }
+    void init() { QVERIFY2(ui_.Launch(QString::fromLatin1(QTest::currentTestFunction())), qPrintable(ui_.Why())); }
+    void cleanup() { x_.StopProgram(); }
 };
 
 }  // namespace e2e

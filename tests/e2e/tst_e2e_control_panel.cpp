@@ -8,20 +8,10 @@
 
 using namespace e2e;
 
-class TestE2eControlPanel : public QObject {
+class TestE2eControlPanel : public FreeParticleTest {
     Q_OBJECT
 
-    XSession x_;
-    FreeParticleUi ui_{x_};
-
 private slots:
-    void initTestCase() {
-        QString error;
-        QVERIFY2(x_.Start(&error), qPrintable(error));
-    }
-    void init() { QVERIFY2(ui_.Launch(QString::fromLatin1(QTest::currentTestFunction())), qPrintable(ui_.Why())); }
-    void cleanup() { x_.StopProgram(); }
-
     // The panel is centred on the screen, olive, with a green Start and a red Quit panel.
     void panelIsCentredWithItsColours() {
         const WindowInfo panel = x_.Window(ui_.PanelWindow());

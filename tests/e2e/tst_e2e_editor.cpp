@@ -9,35 +9,13 @@
 
 using namespace e2e;
 
-class TestE2eEditor : public QObject {
+class TestE2eEditor : public FreeParticleTest {
     Q_OBJECT
 
-    XSession x_;
-    FreeParticleUi ui_{x_};
-
-    // A window's area of the screen as the user sees it, saved under name.
-    QImage WindowShot(const QString& window, const QString& name) {
-        const WindowInfo info = x_.Window(window);
-        if (!info.valid) return QImage();
-        return SaveArtifact(x_.CaptureArea(info.area), name);
-    }
-
     // Start with one frame, Yes to the question, and wait for the run's end.
-    void RunOneFrame() {
-        QVERIFY2(ui_.StartAndConfirm(), qPrintable(ui_.Why()));
-        const QString plot = ui_.PlotWindow();
-        QVERIFY2(!plot.isEmpty(), qPrintable(ui_.Why()));
-        QVERIFY2(x_.WaitForWindowName(plot, kAfterRunCaption), qPrintable(x_.WindowName(plot)));
-    }
+    void RunOneFrame() { QVERIFY2(!ui_.RunToTheEnd().isEmpty(), qPrintable(ui_.Why())); }
 
 private slots:
-    void initTestCase() {
-        QString error;
-        QVERIFY2(x_.Start(&error), qPrintable(error));
-    }
-    void init() { QVERIFY2(ui_.Launch(QString::fromLatin1(QTest::currentTestFunction())), qPrintable(ui_.Why())); }
-    void cleanup() { x_.StopProgram(); }
-
     // Before any run, "Have a Look" opens the editor on the empty set: the profile
     // alone, in the window centred on the screen.
     void haveALookOnTheEmptySet() {
@@ -46,7 +24,7 @@ private slots:
         QVERIFY2(!editor.isEmpty(), "the editor did not appear with the count 0 in its caption");
         const WindowInfo info = x_.Window(editor);
         const QPoint offset = info.area.center() - QPoint(kScreenWidth / 2, kScreenHeight / 2);
-        const QImage look = WindowShot(editor, QStringLiteral("editor_empty.png"));
+        const QImage look = ui_.WindowShot(editor, QStringLiteral("editor_empty.png"));
         QVERIFY(!look.isNull());
         const int baseline = qRound(info.area.height() / 2.0 * 1.2);
         const int centre = info.area.width() / 2;
@@ -83,7 +61,7 @@ private slots:
             const QString caption = QString::number(n) + QStringLiteral(" points have been defined");
             QVERIFY2(x_.WaitForWindowName(editor, caption), qPrintable(x_.WindowName(editor)));
         }
-        const QImage defined = WindowShot(editor, QStringLiteral("editor_define.png"));
+        const QImage defined = ui_.WindowShot(editor, QStringLiteral("editor_define.png"));
         QVERIFY(!defined.isNull());
         for (int column : columns)
             QVERIFY2(CountColour(defined, QRect(column - 1, baseline - 3, 3, 1), kRed) > 0,
@@ -94,7 +72,7 @@ private slots:
         RunOneFrame();
         if (QTest::currentTestFailed()) return;
         const QString plot = ui_.PlotWindow();
-        const QImage run = WindowShot(plot, QStringLiteral("manual_run.png"));
+        const QImage run = ui_.WindowShot(plot, QStringLiteral("manual_run.png"));
         QVERIFY(!run.isNull());
         QVERIFY2(CountColour(run, run.rect(), kRed) > 0, "no red curve in the manual run");
 
@@ -106,7 +84,7 @@ private slots:
         QImage look;
         const bool drawn = WaitUntil(
             [&] {
-                look = WindowShot(editor, QStringLiteral("editor.png"));
+                look = ui_.WindowShot(editor, QStringLiteral("editor.png"));
                 return !look.isNull() && PixelIs(look, columns[1], baseline - 3, kMaroon);
             },
             5000);

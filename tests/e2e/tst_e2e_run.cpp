@@ -8,19 +8,8 @@
 
 using namespace e2e;
 
-class TestE2eRun : public QObject {
+class TestE2eRun : public FreeParticleTest {
     Q_OBJECT
-
-    XSession x_;
-    FreeParticleUi ui_{x_};
-
-    // The plot window's client area as the user sees it, boxes over it included,
-    // saved under name.
-    QImage PlotShot(const QString& plot, const QString& name) {
-        const WindowInfo info = x_.Window(plot);
-        if (!info.valid) return QImage();
-        return SaveArtifact(x_.CaptureArea(info.area), name);
-    }
 
     // Screenshots of the plot window until accept() holds for one, within timeoutMs;
     // the last one taken is saved under name and returned.
@@ -45,23 +34,14 @@ class TestE2eRun : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QString error;
-        QVERIFY2(x_.Start(&error), qPrintable(error));
-    }
-    void init() { QVERIFY2(ui_.Launch(QString::fromLatin1(QTest::currentTestFunction())), qPrintable(ui_.Why())); }
-    void cleanup() { x_.StopProgram(); }
-
     // Two frames without curves: the maximised plot window ends white with the grey
     // right wall block from nine tenths of its width on, and the after-run caption.
     void shortRunWithoutCurves() {
         QVERIFY2(ui_.SetText(panel::Edit5, QStringLiteral("2")), qPrintable(ui_.Why()));
         for (const Control& box : {panel::CheckBox1, panel::CheckBox2, panel::CheckBox3})
             QVERIFY2(ui_.ClickControl(box), qPrintable(ui_.Why()));
-        QVERIFY2(ui_.StartAndConfirm(), qPrintable(ui_.Why()));
-        const QString plot = ui_.PlotWindow();
+        const QString plot = ui_.RunToTheEnd();
         QVERIFY2(!plot.isEmpty(), qPrintable(ui_.Why()));
-        QVERIFY2(x_.WaitForWindowName(plot, kAfterRunCaption), qPrintable(x_.WindowName(plot)));
 
         const WindowInfo info = x_.Window(plot);
         QVERIFY(info.viewable);
@@ -98,9 +78,9 @@ private slots:
         const QString plot = ui_.PlotWindow();
         QVERIFY2(!plot.isEmpty(), qPrintable(ui_.Why()));
         QCOMPARE(x_.WindowName(plot), kRunningCaption);
-        const QImage before = PlotShot(plot, QStringLiteral("endless_run_1.png"));
+        const QImage before = ui_.WindowShot(plot, QStringLiteral("endless_run_1.png"));
         QTest::qWait(1000);
-        const QImage after = PlotShot(plot, QStringLiteral("endless_run_2.png"));
+        const QImage after = ui_.WindowShot(plot, QStringLiteral("endless_run_2.png"));
         QVERIFY(!before.isNull() && !after.isNull());
         QVERIFY2(before != after, "the picture did not change during the run");
         QCOMPARE(x_.WindowName(plot), kRunningCaption);
@@ -133,7 +113,7 @@ private slots:
         const int wall = plotWidth * 9 / 10;
 
         // The first frame, while the question is up.
-        const QImage first = PlotShot(plot, QStringLiteral("packet_first_frame.png"));
+        const QImage first = ui_.WindowShot(plot, QStringLiteral("packet_first_frame.png"));
         QVERIFY(!first.isNull());
         const std::optional<QPoint> peak = TopmostPixel(first, kRed);
         QVERIFY2(peak.has_value(), "no red pixel on the first frame");

@@ -11,6 +11,7 @@
 #include "platform/forms/forms.h"
 #include "platform/rtl/errors.h"
 #include "sim/simulation_state.h"
+#include "tests/support/default_run.h"
 
 using raster::TColor;
 
@@ -25,15 +26,12 @@ const std::string kDefineCaption = "Define k=distribution (max. 1000 planes).";
 constexpr double kK400 = 0.008162277660168379;   // K0 + 1/sqrt(Alpha)
 constexpr double kK250 = 0.0034188611699158106;  // K0 - 0.5/sqrt(Alpha)
 
-// The state the control panel's defaults leave after one run.
+// The state the control panel's defaults leave after one run, with Alpha rounded to
+// the 100000 that the expected wave numbers above are worked out from (a run derives
+// 99999.99999999997; K0 comes out as 0.005 exactly).
 void SetDefaultRunState() {
-    TSimulationState& s = SimulationState;
-    s.Mass = 0.1;
-    s.Velocity0 = 5;
-    s.VelocityDispersion = 0.1;
-    s.Planck = 100;
-    s.Alpha = 100000;
-    s.K0 = 0.005;
+    fixture::SetDefaultParticle();
+    SimulationState.Alpha = 100000;
 }
 
 bool NearlyEqual(double actual, double expected, double relative) {

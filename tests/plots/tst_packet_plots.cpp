@@ -8,6 +8,7 @@
 #include "platform/raster/raster.h"
 #include "plots/packet_plots.h"
 #include "sim/simulation_state.h"
+#include "tests/support/default_run.h"
 
 Q_DECLARE_METATYPE(Curve)
 
@@ -41,19 +42,9 @@ TColor ColorOf(Curve curve) {
 // 20, its density about 25 columns wide, and the wall stands at column 72; by t = 1000
 // the packet has reached the wall.
 void SetUpRun(double t) {
-    TSimulationState& s = SimulationState;
-    s.Mass = 0.1;
-    s.Velocity0 = 5;
-    s.VelocityDispersion = 0.1;
-    s.Planck = 100;
-    s.XZoom = 0.01;
-    s.PlotWidth = kWidth;
-    s.PlotHeight = kHeight;
-    s.RightWallX = (s.PlotWidth * 9 / 10) / s.XZoom;
-    s.Alpha = s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion);
-    s.K0 = (s.Mass * s.Velocity0) / s.Planck;
-    s.SimTime = t;
-    s.Sigma = std::sqrt(t * t * ((s.Planck * s.Planck) / 4 / s.Mass) + s.Alpha * s.Alpha);
+    fixture::SetDefaultParticle();
+    fixture::SetPlot(kWidth, kHeight, 0.01);
+    fixture::SetFrameTime(t);
 }
 
 std::vector<double> Values(bool wall, Curve curve) {

@@ -10,6 +10,7 @@
 #include "plots/packet_plots.h"
 #include "plots/packet_values.h"
 #include "sim/simulation_state.h"
+#include "tests/support/default_run.h"
 
 Q_DECLARE_METATYPE(Curve)
 
@@ -21,19 +22,9 @@ constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // The state as the Start command and the run leave it for a frame at time t.
 void SetUpRun(double t, double mass = 0.1, double planck = 100) {
-    TSimulationState& s = SimulationState;
-    s.Mass = mass;
-    s.Velocity0 = 5;
-    s.VelocityDispersion = 0.1;
-    s.Planck = planck;
-    s.XZoom = 0.04;
-    s.PlotWidth = 1000;
-    s.PlotHeight = 600;
-    s.RightWallX = (s.PlotWidth * 9 / 10) / s.XZoom;
-    s.Alpha = s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion);
-    s.K0 = (s.Mass * s.Velocity0) / s.Planck;
-    s.SimTime = t;
-    s.Sigma = std::sqrt(t * t * ((s.Planck * s.Planck) / 4 / s.Mass) + s.Alpha * s.Alpha);
+    fixture::SetParticle(mass, 5, 0.1, planck);
+    fixture::SetPlot(1000, 600, 0.04);
+    fixture::SetFrameTime(t);
 }
 
 std::vector<double> Values(bool wall, Curve curve) {
@@ -72,8 +63,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, q);
         SetUpRun(0);
-        SimulationState.PlotWidth = width;
-        SimulationState.RightWallX = (width * 9 / 10) / SimulationState.XZoom;
+        fixture::SetPlot(width, 600, 0.04);
         const PacketQuantities k = MakePacketQuantities(SimulationState, false);
         QCOMPARE(k.q, q);
         QVERIFY(k.x0 == q / 0.04);

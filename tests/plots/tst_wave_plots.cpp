@@ -11,6 +11,7 @@
 #include "sim/simulation_state.h"
 #include "sim/wave_set.h"
 #include "tests/plots/literal_waves.h"
+#include "tests/support/default_run.h"
 
 namespace {
 
@@ -33,42 +34,17 @@ RoutineInfo Info(int index) {
     return routines[index];
 }
 
+// A run with the control panel's initial particle on a plot at zoom 0.04, and the set
+// built as at run start (box modes when leftWall).
 void SetUpRun(int plotWidth, int plotHeight, int count, bool leftWall) {
-    SimulationState = TSimulationState{};
-    TSimulationState& s = SimulationState;
-    s.Mass = 0.1;
-    s.Velocity0 = 5;
-    s.VelocityDispersion = 0.1;
-    s.Planck = 100;
-    s.Alpha = s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion);
-    s.K0 = (s.Mass * s.Velocity0) / s.Planck;
-    s.PlotWidth = plotWidth;
-    s.PlotHeight = plotHeight;
-    s.XZoom = 0.04;
-    s.RightWallX = ((plotWidth * 9) / 10) / s.XZoom;
-    s.LeftWallX = (plotWidth / 10) / s.XZoom;
-    s.SimTime = 0;
+    fixture::SetDefaultRun(plotWidth, plotHeight, 0.04);
     const WaveSetChoice choice{true, leftWall, false, std::to_string(count)};
     QCOMPARE(ChooseAndFillWaveSet(choice), WaveSetResult::Ready);
 }
 
-struct Extremes {
-    double MaxP, MinIm, MaxIm, MinRe, MaxRe;
-    bool operator==(const Extremes&) const = default;
-};
-
-Extremes ExtremesOf(const TSimulationState& s) {
-    return {s.MaxP, s.MinIm, s.MaxIm, s.MinRe, s.MaxRe};
-}
-
-void SetExtremes(const Extremes& e) {
-    TSimulationState& s = SimulationState;
-    s.MaxP = e.MaxP;
-    s.MinIm = e.MinIm;
-    s.MaxIm = e.MaxIm;
-    s.MinRe = e.MinRe;
-    s.MaxRe = e.MaxRe;
-}
+using fixture::Extremes;
+using fixture::ExtremesOf;
+using fixture::SetExtremes;
 
 // Extremes set to values no scan of these sets produces.
 void SetSentinelExtremes() {

@@ -16,6 +16,7 @@
 #include "sim/simulation_state.h"
 #include "sim/wave_set.h"
 #include "tests/plots/literal_waves.h"
+#include "tests/support/default_run.h"
 
 namespace {
 
@@ -26,20 +27,7 @@ enum class Family { Free, Wall };
 // A run with the control panel's initial particle, walls placed as the Start command
 // places them, and the set built as at run start (box modes when leftWall).
 void SetUpRun(int plotWidth, double xZoom, int count, bool leftWall) {
-    SimulationState = TSimulationState{};
-    TSimulationState& s = SimulationState;
-    s.Mass = 0.1;
-    s.Velocity0 = 5;
-    s.VelocityDispersion = 0.1;
-    s.Planck = 100;
-    s.Alpha = s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion);
-    s.K0 = (s.Mass * s.Velocity0) / s.Planck;
-    s.PlotWidth = plotWidth;
-    s.PlotHeight = 600;
-    s.XZoom = xZoom;
-    s.RightWallX = ((plotWidth * 9) / 10) / xZoom;
-    s.LeftWallX = (plotWidth / 10) / xZoom;
-    s.SimTime = 0;
+    fixture::SetDefaultRun(plotWidth, 600, xZoom);
     const WaveSetChoice choice{true, leftWall, false, std::to_string(count)};
     QCOMPARE(ChooseAndFillWaveSet(choice), WaveSetResult::Ready);
 }

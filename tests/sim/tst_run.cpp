@@ -7,6 +7,7 @@
 #include "sim/run.h"
 #include "sim/simulation_state.h"
 #include "tests/support/boxes.h"
+#include "tests/support/program_forms.h"
 
 namespace {
 
@@ -27,13 +28,10 @@ class TestRun : public QObject {
     std::function<void(int)> onFrame_;
 
     void SetSteps(const std::string& steps) { Form1->Edit5->SetText(steps); }
-    void ClickStart() { QTest::mouseClick(Form1->Panel1, Qt::LeftButton); }
 
 private slots:
     void initTestCase() {
-        InstallKeyboardLatch();
-        CreateForms();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(ShowProgramForms());
         SetFrameObserver([this](int stepIndex) {
             frames_.push_back({stepIndex, SimulationState.SimTime, Form2->Caption()});
             if (onFrame_) onFrame_(stepIndex);

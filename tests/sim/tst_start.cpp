@@ -7,6 +7,7 @@
 #include "sim/run.h"
 #include "sim/simulation_state.h"
 #include "tests/support/boxes.h"
+#include "tests/support/program_forms.h"
 
 class TestStart : public QObject {
     Q_OBJECT
@@ -18,13 +19,10 @@ class TestStart : public QObject {
                           Form1->Edit5, Form1->Edit6, Form1->Edit8, Form1->Edit7};
         for (int i = 0; i < texts.size(); ++i) edits[i]->SetText(texts[i].toStdString());
     }
-    void ClickStart() { QTest::mouseClick(Form1->Panel1, Qt::LeftButton); }
 
 private slots:
     void initTestCase() {
-        InstallKeyboardLatch();
-        CreateForms();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(ShowProgramForms());
         SetFrameObserver([this](int) { ++frames_; });
     }
     void cleanupTestCase() { DestroyForms(); }

@@ -8,28 +8,9 @@
 #include "platform/rtl/errors.h"
 #include "sim/simulation_state.h"
 #include "sim/wave_set.h"
+#include "tests/support/default_run.h"
 
 namespace {
-
-// The control panel's initial values and the run quantities derived from them.
-void SetDefaultRun() {
-    TSimulationState& s = SimulationState;
-    s.Mass = 0.1;
-    s.Velocity0 = 5;
-    s.VelocityDispersion = 0.1;
-    s.Planck = 100;
-    s.Alpha = s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion);
-    s.K0 = (s.Mass * s.Velocity0) / s.Planck;
-}
-
-// Walls of a 1000-pixel plot at zoom 0.04, as the Start command places them.
-void SetWalls1000() {
-    TSimulationState& s = SimulationState;
-    s.PlotWidth = 1000;
-    s.XZoom = 0.04;
-    s.RightWallX = ((s.PlotWidth * 9) / 10) / s.XZoom;
-    s.LeftWallX = (s.PlotWidth / 10) / s.XZoom;
-}
 
 // Gives entries 1..MaxWaves recognisable values that no build produces.
 void FillSentinels() {
@@ -60,7 +41,7 @@ class TestWaveSet : public QObject {
 private slots:
     void init() {
         SimulationState = TSimulationState{};
-        SetDefaultRun();
+        fixture::SetDefaultParticle();
     }
 
     void runQuantitiesOfTheDefaults() {
@@ -141,7 +122,7 @@ private slots:
     }
 
     void emptyBoxModesStillSetTheBoxLength() {
-        SetWalls1000();
+        fixture::SetPlot(1000, 600, 0.04);
         FillSentinels();
         QCOMPARE(ChooseAndFillWaveSet(Choice(true, true, false, "0")), WaveSetResult::Ready);
         QCOMPARE(SimulationState.WaveCount, 0);
@@ -161,7 +142,7 @@ private slots:
     void tooManyIsRefused() {
         QFETCH(bool, leftWall);
         QFETCH(bool, manual);
-        SetWalls1000();
+        fixture::SetPlot(1000, 600, 0.04);
         FillSentinels();
         SimulationState.WaveCount = 12;
         QCOMPARE(ChooseAndFillWaveSet(Choice(true, leftWall, manual, "1001")), WaveSetResult::TooMany);
@@ -195,7 +176,7 @@ private slots:
 
     void boxModesOfTheWorkedExample() {
         const TSimulationState& s = SimulationState;
-        SetWalls1000();
+        fixture::SetPlot(1000, 600, 0.04);
         QCOMPARE(ChooseAndFillWaveSet(Choice(true, true, false, "5")), WaveSetResult::Ready);
         QCOMPARE(s.WaveCount, 5);
         QCOMPARE(s.Alpha, 20000.0);
@@ -211,7 +192,7 @@ private slots:
     // With "Left Wall" the box modes are built whatever "Manual Definition" says.
     void boxModesOverwriteAManualSet() {
         const TSimulationState& s = SimulationState;
-        SetWalls1000();
+        fixture::SetPlot(1000, 600, 0.04);
         FillSentinels();
         QCOMPARE(ChooseAndFillWaveSet(Choice(true, true, true, "3")), WaveSetResult::Ready);
         QCOMPARE(s.WaveCount, 3);
