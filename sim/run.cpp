@@ -75,11 +75,17 @@ public:
 
 bool IsPressed(int virtualKey) { return GetAsyncKeyState(virtualKey) != 0; }
 
+// Every arithmetic step of a run is guarded: a fault raises the platform's error.
+template <class F>
+auto Guarded(F&& f) {
+    return rtl::FpGuarded(std::forward<F>(f));
+}
+
 // Fills the plane-wave set; false when the run may not go on.
 bool BuildWaveSet(const ControlPanel& panel) {
     const WaveSetChoice choice{panel.CheckBox4->Checked(), panel.CheckBox7->Checked(), panel.CheckBox5->Checked(),
                                panel.Edit9->Text()};
-    if (rtl::FpGuarded([&] { return ChooseAndFillWaveSet(choice); }) == WaveSetResult::TooMany) {
+    if (Guarded([&] { return ChooseAndFillWaveSet(choice); }) == WaveSetResult::TooMany) {
         ShowMessage(kTooManyWavesMessage);
         return false;
     }
@@ -92,27 +98,14 @@ bool BuildWaveSet(const ControlPanel& panel) {
 void ComposeFrame(int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& sw, double spreading, double alpha2) {
     TSimulationState& s = SimulationState;
     DrawPlotFrame(bitmap, sw);
-    if (!sw.Discrete) {
-        rtl::ClearFpFaults();
-        s.Sigma = std::sqrt(s.SimTime * s.SimTime * spreading + alpha2);
-        rtl::Observe(s.Sigma);
-        rtl::RaiseFpFaults();
-    }
+    if (!sw.Discrete) s.Sigma = Guarded([&] { return std::sqrt(s.SimTime * s.SimTime * spreading + alpha2); });
     const CurveFamily& family = FamilyFor(sw);
     if (StepIndex == 0) {
-        for (Curve curve : kCurves) {
-            if (!IsChecked(curve, sw)) continue;
-            rtl::ClearFpFaults();
-            ScanCurve(curve, sw, family.values);
-            rtl::RaiseFpFaults();
-        }
+        for (Curve curve : kCurves)
+            if (IsChecked(curve, sw)) Guarded([&] { ScanCurve(curve, sw, family.values); });
     }
-    for (Curve curve : kCurves) {
-        if (!IsChecked(curve, sw)) continue;
-        rtl::ClearFpFaults();
-        family.routines[static_cast<int>(curve)](StepIndex, bitmap, sw);
-        rtl::RaiseFpFaults();
-    }
+    for (Curve curve : kCurves)
+        if (IsChecked(curve, sw)) Guarded([&] { family.routines[static_cast<int>(curve)](StepIndex, bitmap, sw); });
 }
 
 // The run's pause: waits until Space reads as pressed after the first 100 ms.
@@ -143,11 +136,6 @@ bool HandleKeys(int StepIndex, const ControlPanel& panel) {
     if (IsPressed(VK_ESCAPE) && !AskToContinue(panel)) return false;
     if (IsPressed(VK_SPACE) || IsPressed(VK_F1) || IsPressed(VK_P)) Pause(panel);
     return true;
-}
-
-template <class F>
-auto Guarded(F&& f) {
-    return rtl::FpGuarded(std::forward<F>(f));
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 
 #include "platform/raster/raster.h"
 
-class QLabel;
 
 // Outer frame allowance of a window: 4 pixels of sizing border on each side and a
 // 19-pixel caption, so the client area of an outer W x H window is (W-8) x (H-27).

@@ -3,6 +3,7 @@
 // clears the status flags, does its work and then raises the error that matches
 // a flag: invalid operation, division by zero or overflow (underflow and inexact
 // are ignored). The flags are per thread.
+#include <type_traits>
 #include <utility>
 
 namespace rtl {
@@ -28,14 +29,21 @@ inline T& Observe(T& value) {
     return value;
 }
 
-// Runs f with the flags cleared, observes its result and raises any fault.
+// Runs f with the flags cleared, observes its result (if any) and raises any fault.
+// A procedure without a result must leave its work in memory (the drawing routines do).
 template <class F>
 auto FpGuarded(F&& f) {
     ClearFpFaults();
-    auto result = std::forward<F>(f)();
-    Observe(result);
-    RaiseFpFaults();
-    return result;
+    if constexpr (std::is_void_v<decltype(std::forward<F>(f)())>) {
+        std::forward<F>(f)();
+        asm volatile("" : : : "memory");
+        RaiseFpFaults();
+    } else {
+        auto result = std::forward<F>(f)();
+        Observe(result);
+        RaiseFpFaults();
+        return result;
+    }
 }
 
 }  // namespace rtl

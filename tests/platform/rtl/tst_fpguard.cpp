@@ -94,6 +94,14 @@ private slots:
         QCOMPARE(rtl::FpGuarded([] { return 42; }), 42);
     }
 
+    void guardedProcedureStoresAndRaises() {
+        double stored = 0;
+        rtl::FpGuarded([&] { stored = g_one / (4.0 * g_one); });
+        QCOMPARE(stored, 0.25);
+        QVERIFY_THROWS_EXCEPTION(rtl::EInvalidOp, rtl::FpGuarded([&] { stored = g_zero / g_zero; }));
+        QVERIFY(std::isnan(stored));
+    }
+
     void unusedButObservedDivisionIsCaught() {
         const double numerator = g_one;
         const double denominator = g_zero;
