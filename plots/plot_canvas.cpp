@@ -1,5 +1,9 @@
 #include "plots/plot_canvas.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 #include "platform/rtl/rounding.h"
 #include "sim/simulation_state.h"
 
@@ -79,15 +83,55 @@ int RowOfPart(double v, PartRange range, int PlotHeight) {
     return rtl::RoundToInt32(h / 2 - (((v - range.lo) * h) / 2) / (range.hi - range.lo));
 }
 
+RowMapping::RowMapping(Curve curve, const PlotSwitches& switches)
+    : curve_(curve),
+      maxP_(SimulationState.MaxP),
+      range_(curve == Curve::P ? PartRange{0, 0} : PartRangeOf(curve, switches)),
+      height_(SimulationState.PlotHeight) {}
+
+int RowMapping::Row(double v) const {
+    return curve_ == Curve::P ? RowOfDensity(v, maxP_, height_) : RowOfPart(v, range_, height_);
+}
+
+bool RowMapping::Constant() const {
+    return curve_ == Curve::P ? maxP_ == 0 : range_.hi == range_.lo;
+}
+
+double RowMapping::Argument(double v) const {
+    const double h = height_;
+    if (curve_ == Curve::P) return h - (h * v) / maxP_;
+    return h / 2 - (((v - range_.lo) * h) / 2) / (range_.hi - range_.lo);
+}
+
+double RowMapping::Slope() const {
+    const double h = height_;
+    return curve_ == Curve::P ? h / std::fabs(maxP_) : (h / 2) / std::fabs(range_.hi - range_.lo);
+}
+
+bool RowMapping::MayChangeRow(double v, double error) const {
+    // Far above any error bound a value's computation states, and never below this.
+    constexpr double kMinMargin = 1e-6;
+    constexpr double kMarginFactor = 64;
+    constexpr double kUnitRoundoff = DBL_EPSILON / 2;
+    if (Constant()) return false;
+    const double r = Argument(v);
+    const double slope = Slope();
+    const double base = curve_ == Curve::P ? 0 : std::fabs(range_.lo);
+    // The value's error through the mapping, plus the mapping's own roundings on either
+    // side: a few units of roundoff of each of its terms.
+    const double bound = slope * error * (1 + 1e-9) + 16 * kUnitRoundoff * (std::fabs(r) + height_ + slope * (std::fabs(v) + base));
+    const double margin = std::max(kMinMargin, kMarginFactor * bound);
+    if (!std::isfinite(r) || !std::isfinite(margin)) return true;
+    return rtl::RoundToInt32(r - margin) != rtl::RoundToInt32(r + margin);
+}
+
 void DrawCurve(Curve curve, std::span<const double> values, const PlotSwitches& switches, TBitmap& Bitmap) {
     const TSimulationState& s = SimulationState;
     TCanvas& canvas = Bitmap.Canvas();
     canvas.Pen.Color = CurveColor(curve);
-    const PartRange range = curve == Curve::P ? PartRange{0, 0} : PartRangeOf(curve, switches);
-    const double maxP = s.MaxP;
+    const RowMapping rows(curve, switches);
     for (int i = 1; i <= s.PlotWidth && i < static_cast<int>(values.size()); ++i) {
-        const int y = curve == Curve::P ? RowOfDensity(values[i], maxP, s.PlotHeight)
-                                        : RowOfPart(values[i], range, s.PlotHeight);
+        const int y = rows.Row(values[i]);
         if (i == 1)
             canvas.MoveTo(i, y);
         else
@@ -95,8 +139,10 @@ void DrawCurve(Curve curve, std::span<const double> values, const PlotSwitches& 
     }
 }
 
-void PlotCurve(Curve curve, int StepIndex, TBitmap& Bitmap, const PlotSwitches& switches, CurveValuesFn values) {
+void PlotCurve(Curve curve, int StepIndex, TBitmap& Bitmap, const PlotSwitches& switches, CurveValuesFn values,
+               CurveValuesFn drawValues) {
     std::vector<double>& buffer = ValueBuffer();
+    if (StepIndex != 0 && drawValues) values = drawValues;
     values(curve, switches, buffer);
     if (StepIndex == 0) ScanCurve(curve, buffer);
     DrawCurve(curve, buffer, switches, Bitmap);

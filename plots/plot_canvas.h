@@ -52,21 +52,47 @@ int RowOfDensity(double P, double MaxP, int PlotHeight);
 // Im/Re: round(PlotHeight/2 - (((v-lo)*PlotHeight)/2)/(hi-lo)); the row of lo when hi == lo.
 int RowOfPart(double v, PartRange range, int PlotHeight);
 
+// The draw pass's mapping of one curve's values to rows: the row rules above with the
+// extremes, range and plot height as they stand when it is made.
+class RowMapping {
+public:
+    RowMapping(Curve curve, const PlotSwitches& switches);
+
+    int Row(double v) const;
+
+    // Whether a value that lies within error of the exact one might be drawn on another
+    // row than the exact value: true when the interval of possible rows, widened by a
+    // safety margin, holds a rounding boundary (or anything is not finite).
+    bool MayChangeRow(double v, double error) const;
+
+private:
+    bool Constant() const;
+    double Argument(double v) const;  // the row before rounding
+    double Slope() const;             // rows per unit of value
+
+    Curve curve_;
+    double maxP_;
+    PartRange range_;
+    int height_;
+};
+
 // Draw pass over precomputed values (columns 0..PlotWidth; column 0 is not drawn).
 void DrawCurve(Curve curve, std::span<const double> values, const PlotSwitches& switches,
                raster::TBitmap& Bitmap);
 
-// The curve routine contract: on StepIndex 0 scan, then draw.
+// The curve routine contract: on StepIndex 0 scan, then draw, both from values; on later
+// frames draw from drawValues when given. drawValues may differ from values, but every
+// value it gives must fall on the row the exact value falls on.
 void PlotCurve(Curve curve, int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches,
-               CurveValuesFn values);
+               CurveValuesFn values, CurveValuesFn drawValues = nullptr);
 
 // A curve routine: (StepIndex, bitmap) plus the frame's check boxes.
 using CurveRoutine = void (*)(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
 
 // The routine of one curve of a family: the convention applied to the family's values.
-template <Curve curve, CurveValuesFn values>
+template <Curve curve, CurveValuesFn values, CurveValuesFn drawValues = values>
 void CurveRoutineOf(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(curve, StepIndex, Bitmap, switches, values);
+    PlotCurve(curve, StepIndex, Bitmap, switches, values, drawValues);
 }
 
 // Scan pass alone, used by the run to fix every checked curve's scale on its first

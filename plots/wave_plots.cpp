@@ -1,34 +1,101 @@
 #include "plots/wave_plots.h"
 
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+
 #include "plots/wave_sums.h"
 
 namespace {
+
+double CurveValue(Curve curve, ColumnSum sum) {
+    switch (curve) {
+        case Curve::P: return sum.Re * sum.Re + sum.Im * sum.Im;
+        case Curve::Im: return sum.Im;
+        case Curve::Re: return sum.Re;
+    }
+    return 0;
+}
 
 // The curve's value from a column's two sums: P = Re^2 + Im^2, or one of the parts.
 void FillFromSums(Curve curve, const WaveColumnSums& sums, std::vector<double>& out) {
     const std::size_t columns = sums.Re.size();
     out.resize(columns);
-    for (std::size_t i = 0; i < columns; ++i) {
-        const double re = sums.Re[i];
-        const double im = sums.Im[i];
-        switch (curve) {
-            case Curve::P: out[i] = re * re + im * im; break;
-            case Curve::Im: out[i] = im; break;
-            case Curve::Re: out[i] = re; break;
-        }
+    for (std::size_t i = 0; i < columns; ++i) out[i] = CurveValue(curve, {sums.Re[i], sums.Im[i]});
+}
+
+// The wall sum's real part is also 0 on the wall columns themselves.
+void ZeroRealPartOnTheWalls(Curve curve, bool leftWall, std::vector<double>& out) {
+    if (curve != Curve::Re) return;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (OutsideBoxForRealPart(WallColumnX(static_cast<int>(i)), leftWall)) out[i] = 0;
+}
+
+// How far the curve's value at column i may lie from its literal value, given the sums'
+// bound e: e for a part; for P = Re^2 + Im^2, e (2|Re| + 2|Im| + 2e) plus the roundings
+// of the squares and their sum on either side.
+double ValueErrorBound(Curve curve, const WaveColumnSums& sums, std::size_t i, double value) {
+    const double e = sums.ErrorBound;
+    if (curve != Curve::P) return e;
+    const double d = e * (2 * std::fabs(sums.Re[i]) + 2 * std::fabs(sums.Im[i]) + 2 * e);
+    return d + 4 * DBL_EPSILON * (std::fabs(value) + d);
+}
+
+// Restores the floating-point status flags on leaving the scope: the row checks work
+// on approximate values and must not raise a fault that the literal values would not.
+class KeepFpFlags {
+public:
+    KeepFpFlags() { std::fegetexceptflag(&flags_, FE_ALL_EXCEPT); }
+    ~KeepFpFlags() { std::fesetexceptflag(&flags_, FE_ALL_EXCEPT); }
+    KeepFpFlags(const KeepFpFlags&) = delete;
+    KeepFpFlags& operator=(const KeepFpFlags&) = delete;
+
+private:
+    std::fexcept_t flags_;
+};
+
+// For the draw pass: every drawn column whose row the sums' error could change gets
+// its literal value, so the curve falls on exactly the rows of the literal values.
+// Columns where exact(i) holds already have their literal value.
+template <class IsExact>
+void KeepLiteralRows(Curve curve, const PlotSwitches& switches, const WaveColumnSums& sums, std::vector<double>& out,
+                     IsExact exact) {
+    if (sums.ErrorBound == 0) return;
+    const KeepFpFlags keepFlags;
+    const RowMapping rows(curve, switches);
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        if (exact(i)) continue;
+        const double v = out[i];
+        if (std::isfinite(v) && !rows.MayChangeRow(v, ValueErrorBound(curve, sums, i, v))) continue;
+        out[i] = CurveValue(curve, sums.LiteralAt(static_cast<int>(i)));
     }
 }
 
 }  // namespace
 
 void WavesValues(Curve curve, const PlotSwitches&, std::vector<double>& out) {
-    FillFromSums(curve, FreeWaveSums(), out);
+    FillFromSums(curve, FreeWaveSums(SumMethod::Literal), out);
+}
+
+void WavesDrawValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out) {
+    const WaveColumnSums& sums = FreeWaveSums(SumMethod::Rotation);
+    FillFromSums(curve, sums, out);
+    KeepLiteralRows(curve, switches, sums, out, [](std::size_t) { return false; });
 }
 
 void WallWavesValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out) {
-    FillFromSums(curve, WallWaveSums(switches.LeftWall), out);
-    if (curve != Curve::Re) return;
-    // The real part is also 0 on the wall columns themselves.
-    for (std::size_t i = 0; i < out.size(); ++i)
-        if (OutsideBoxForRealPart(WallColumnX(static_cast<int>(i)), switches.LeftWall)) out[i] = 0;
+    FillFromSums(curve, WallWaveSums(switches.LeftWall, SumMethod::Literal), out);
+    ZeroRealPartOnTheWalls(curve, switches.LeftWall, out);
+}
+
+void WallWavesDrawValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out) {
+    const WaveColumnSums& sums = WallWaveSums(switches.LeftWall, SumMethod::Rotation);
+    FillFromSums(curve, sums, out);
+    ZeroRealPartOnTheWalls(curve, switches.LeftWall, out);
+    // Outside the box every value is an exact 0.
+    KeepLiteralRows(curve, switches, sums, out, [&](std::size_t i) {
+        const double x = WallColumnX(static_cast<int>(i));
+        return curve == Curve::Re ? OutsideBoxForRealPart(x, switches.LeftWall)
+                                  : OutsideBoxForDensity(x, switches.LeftWall);
+    });
 }

@@ -7,14 +7,21 @@
 
 #include "plots/plot_canvas.h"
 
-// Column values of the free plane-wave sum (columns 0..PlotWidth).
+// Column values of the free plane-wave sum (columns 0..PlotWidth), term by term: the
+// scan pass's values.
 void WavesValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
+// The same curve for a later frame's draw pass: the sums by phase rotation, with the
+// literal value wherever the rotation's error bound could move a column to another row.
+// Every value falls on the row of its literal value.
+void WavesDrawValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
 // Column values of the plane-wave sum with the right wall; 0 outside the box.
 void WallWavesValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
+// The wall sum for a later frame's draw pass, as WavesDrawValues.
+void WallWavesDrawValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
 
-inline constexpr CurveRoutine PlotWavesP = CurveRoutineOf<Curve::P, WavesValues>;
-inline constexpr CurveRoutine PlotWavesIm = CurveRoutineOf<Curve::Im, WavesValues>;
-inline constexpr CurveRoutine PlotWavesRe = CurveRoutineOf<Curve::Re, WavesValues>;
-inline constexpr CurveRoutine PlotWallWavesP = CurveRoutineOf<Curve::P, WallWavesValues>;
-inline constexpr CurveRoutine PlotWallWavesIm = CurveRoutineOf<Curve::Im, WallWavesValues>;
-inline constexpr CurveRoutine PlotWallWavesRe = CurveRoutineOf<Curve::Re, WallWavesValues>;
+inline constexpr CurveRoutine PlotWavesP = CurveRoutineOf<Curve::P, WavesValues, WavesDrawValues>;
+inline constexpr CurveRoutine PlotWavesIm = CurveRoutineOf<Curve::Im, WavesValues, WavesDrawValues>;
+inline constexpr CurveRoutine PlotWavesRe = CurveRoutineOf<Curve::Re, WavesValues, WavesDrawValues>;
+inline constexpr CurveRoutine PlotWallWavesP = CurveRoutineOf<Curve::P, WallWavesValues, WallWavesDrawValues>;
+inline constexpr CurveRoutine PlotWallWavesIm = CurveRoutineOf<Curve::Im, WallWavesValues, WallWavesDrawValues>;
+inline constexpr CurveRoutine PlotWallWavesRe = CurveRoutineOf<Curve::Re, WallWavesValues, WallWavesDrawValues>;

@@ -2,32 +2,53 @@
 // The two plane-wave sums of the discrete representation, column by column, for the
 // current frame. Each column's real and imaginary sums are computed once and shared by
 // the P, Im and Re curves: they are kept until any input that determines them changes
-// (plot geometry, SimTime, the walls, the set). Every double equals the one a literal,
-// per-curve evaluation of the sums gives, and the entries are summed in entry order.
+// (plot geometry, SimTime, the walls, the set). The entries are summed in entry order.
+//
+// Two methods:
+//  - Literal: every term from its own sine and cosine. Every double equals the one a
+//    literal, per-curve evaluation of the formulas gives.
+//  - Rotation: each term's phasor is formed exactly at the first column of a tile and
+//    turned from column to column by a fixed rotation (see phase_rotation.h). The sums
+//    then differ from the literal ones by at most ErrorBound, a bound computed for the
+//    frame from its inputs; LiteralAt gives any column's literal sums on demand. Where
+//    the rotation does not apply (non-finite or extreme inputs) or any floating-point
+//    fault arises, the literal sums are returned instead (ErrorBound 0).
 //
 // Floating-point faults: a computation leaves in the caller's status flags the fault
-// flags (invalid, division by zero, overflow) that it raised; a cached result raises
-// the same flags again on every use, so a fault guard around a curve routine sees the
-// same faults whether or not the sums were computed in that call.
+// flags (invalid, division by zero, overflow) that its literal form raises; a cached
+// result raises the same flags again on every use, so a fault guard around a curve
+// routine sees the same faults whether or not the sums were computed in that call.
+#include <functional>
 #include <vector>
+
+struct ColumnSum {
+    double Re = 0;
+    double Im = 0;
+};
 
 // The real and imaginary sums at columns 0..PlotWidth (both empty when PlotWidth < 0).
 struct WaveColumnSums {
     std::vector<double> Re;
     std::vector<double> Im;
+    // |Re[i] - literal Re_i| and |Im[i] - literal Im_i| are at most this, at every column.
+    double ErrorBound = 0;
+    // The literal sums at column i (0..PlotWidth), for the inputs these sums were made for.
+    std::function<ColumnSum(int)> LiteralAt;
 };
+
+enum class SumMethod { Literal, Rotation };
 
 // Free sum, x_i = (i - PlotWidth div 2) / XZoom, t = SimTime, over entries j = 1..WaveCount:
 //   Re_i = sum A_j cos(w_j t - k_j x_i),  Im_i = sum A_j sin(w_j t - k_j x_i).
 // An empty set (WaveCount <= 0) gives 0; at most MaxWaves entries are read.
-const WaveColumnSums& FreeWaveSums();
+const WaveColumnSums& FreeWaveSums(SumMethod method = SumMethod::Literal);
 
 // Sum with a node at the right wall R = RightWallX, x_i = i / XZoom,
 // c = (PlotWidth div 4) / XZoom - R, theta_j = w_j t + k_j c:
 //   Re_i = sum sin((x_i - R) k_j) (cos(theta_j) A_j),  Im_i = sum sin((x_i - R) k_j) (sin(theta_j) A_j)
 // at the columns inside the box of the density (see OutsideBoxForDensity), 0 elsewhere.
 // leftWall is the "Left Wall" switch.
-const WaveColumnSums& WallWaveSums(bool leftWall);
+const WaveColumnSums& WallWaveSums(bool leftWall, SumMethod method = SumMethod::Literal);
 
 // x of column i in the wall sum: i / XZoom.
 double WallColumnX(int i);

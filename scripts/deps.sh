@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libgl1-mesa-dev libvulkan-dev libxkbcommon-dev
-  libbenchmark-dev
+  libbenchmark-dev libhwy-dev
   xvfb xauth openbox xdotool imagemagick x11-utils
   fonts-dejavu-core fonts-liberation
 )

@@ -1,0 +1,79 @@
+#include "plots/column_worker.h"
+
+#include <exception>
+#include <system_error>
+
+#include "platform/rtl/fpguard.h"
+
+ColumnWorker::~ColumnWorker() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool ColumnWorker::HasSecondCore() {
+    static const bool twoCores = std::thread::hardware_concurrency() >= 2;
+    return twoCores;
+}
+
+bool ColumnWorker::EnsureStarted() {
+    if (thread_.joinable()) return true;
+    if (failedToStart_) return false;
+    try {
+        thread_ = std::thread([this] { Loop(); });
+    } catch (const std::system_error&) {
+        failedToStart_ = true;
+    }
+    return !failedToStart_;
+}
+
+void ColumnWorker::Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || job_ != nullptr; });
+        if (stopping_) return;
+        const std::function<void()>* job = job_;
+        lock.unlock();
+        rtl::ClearFpFaults();
+        (*job)();
+        const int faults = rtl::TestFpFaults();
+        lock.lock();
+        jobFaults_ = faults;
+        job_ = nullptr;
+        finished_ = true;
+        done_.notify_one();
+    }
+}
+
+int ColumnWorker::RunBoth(const std::function<void()>& callerPart, const std::function<void()>& workerPart) {
+    if (!EnsureStarted()) {
+        callerPart();
+        workerPart();
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_ = &workerPart;
+        finished_ = false;
+    }
+    wake_.notify_one();
+    // The worker reads workerPart until it has finished, whatever happens here.
+    std::exception_ptr callerError;
+    try {
+        callerPart();
+    } catch (...) {
+        callerError = std::current_exception();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return finished_; });
+    if (callerError) std::rethrow_exception(callerError);
+    return jobFaults_;
+}
+
+ColumnWorker& FrameWorker() {
+    static ColumnWorker worker;
+    return worker;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A persistent second thread for the column loops of a frame. Starting a thread for
+// every frame costs tens of microseconds; handing a job to a waiting thread costs a
+// few. The caller runs its own share meanwhile and waits for the worker's share.
+//
+// Floating-point status flags are per thread: the worker clears its flags before a job
+// and reports the fault flags the job raised, for the caller to raise on its own thread.
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class ColumnWorker {
+public:
+    ColumnWorker() = default;
+    ColumnWorker(const ColumnWorker&) = delete;
+    ColumnWorker& operator=(const ColumnWorker&) = delete;
+    ~ColumnWorker();
+
+    // Runs workerPart on the worker thread and callerPart on the calling thread, and
+    // returns when both have finished: the fault flags (FE_* bits) workerPart raised.
+    // Where no second thread can be had, both parts run on the caller, and their flags
+    // are left in the caller's own.
+    int RunBoth(const std::function<void()>& callerPart, const std::function<void()>& workerPart);
+
+    // Whether a second thread is worth asking for on this machine.
+    static bool HasSecondCore();
+
+private:
+    bool EnsureStarted();
+    void Loop();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::thread thread_;
+    const std::function<void()>* job_ = nullptr;
+    int jobFaults_ = 0;
+    bool finished_ = false;
+    bool stopping_ = false;
+    bool failedToStart_ = false;
+};
+
+// The worker the frame computations share; it lives until the program ends.
+ColumnWorker& FrameWorker();
