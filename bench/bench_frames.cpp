@@ -1,19 +1,27 @@
 // Whole frames of every curve family (frame cleared and walled, then P, Im and Re drawn)
-// on a 1920 x 1000 plot with 1000 automatic plane waves, measured side by side with a
-// literal evaluation of the formulas: every routine evaluates every column afresh, and
-// the plane-wave routines form every phase and term afresh, as the formulas read.
+// on full-HD (1920 x 1061) and 4K (3840 x 2141) plots, with 10, 200 and 1000 plane waves
+// in the discrete families, measured side by side with a literal evaluation of the
+// formulas: every routine evaluates every column afresh, and the plane-wave routines
+// form every phase and term afresh, as the formulas read.
 //
-// Before timing, each family's frames are drawn both ways and compared pixel for pixel;
-// a family whose rows differ is reported as an error instead of being timed.
+// Before timing, each configuration's frames are drawn both ways and compared pixel for
+// pixel; one whose rows differ is reported as an error instead of being timed. The
+// discrete families also report how far the rotated sums came from the literal ones:
+// the largest error as a fraction of the stated bound, and of the sum of |amplitudes|.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
+#include <tuple>
 
 #include "plots/packet_plots.h"
+#include "plots/phase_rotation.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
+#include "plots/wave_sums.h"
 #include "sim/simulation_state.h"
 #include "sim/wave_set.h"
 #include "tests/plots/literal_waves.h"
@@ -21,35 +29,49 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1000;
-constexpr const char* kWaveCount = "1000";
-
-enum class Family { Packet, WallPacket, Waves, WallWaves };
+enum class Family { Packet, WallPacket, Waves, WallWaves, BoxWaves, HandPickedWaves };
 enum class Way { Optimised, Literal };
 
 using Routine = void (*)(int, raster::TBitmap&, const PlotSwitches&);
 
+struct Config {
+    Family family;
+    int width;
+    int height;
+    int waves;
+    auto operator<=>(const Config&) const = default;
+};
+
 bool IsDiscrete(Family family) {
-    return family == Family::Waves || family == Family::WallWaves;
+    return family != Family::Packet && family != Family::WallPacket;
 }
 
 bool HasWall(Family family) {
-    return family == Family::WallPacket || family == Family::WallWaves;
+    return family != Family::Packet && family != Family::Waves;
 }
 
 PlotSwitches SwitchesOf(Family family) {
     PlotSwitches switches;
     switches.Discrete = IsDiscrete(family);
     switches.RightWall = HasWall(family);
+    switches.LeftWall = family == Family::BoxWaves;
     return switches;
 }
 
+// Wave numbers spread unevenly around K0, as a user clicks them in the editor.
+void PickByHand(int count) {
+    const double k0 = SimulationState.K0;
+    for (int n = 1; n <= count; ++n) SetWaveEntry(n, k0 * (1 + 1.6 * (std::fmod(n * 0.6180339887498949, 1.0) - 0.5)));
+    SimulationState.WaveCount = count;
+}
+
 // A run with the control panel's initial values on a maximised plot window.
-void SetUpRun(Family family) {
-    fixture::SetDefaultRun(kWidth, kHeight, 0.04);
+void SetUpRun(const Config& config) {
+    fixture::SetDefaultRun(config.width, config.height, 0.04);
     SimulationState.TimeStep = 1;
-    ChooseAndFillWaveSet(WaveSetChoice{IsDiscrete(family), false, false, kWaveCount});
+    if (config.family == Family::HandPickedWaves) return PickByHand(config.waves);
+    ChooseAndFillWaveSet(WaveSetChoice{IsDiscrete(config.family), config.family == Family::BoxWaves, false,
+                                       std::to_string(config.waves)});
 }
 
 // Sigma for the frame's time, in the continuous representation, as the time loop sets it.
@@ -145,13 +167,15 @@ void LiteralRoutine(Family family, Curve curve, int step, raster::TBitmap& bitma
 }
 
 void OptimisedRoutines(Family family, int step, raster::TBitmap& bitmap, const PlotSwitches& switches) {
-    static const Routine routines[4][3] = {
-        {PlotPacketP, PlotPacketIm, PlotPacketRe},
-        {PlotWallPacketP, PlotWallPacketIm, PlotWallPacketRe},
-        {PlotWavesP, PlotWavesIm, PlotWavesRe},
-        {PlotWallWavesP, PlotWallWavesIm, PlotWallWavesRe},
-    };
-    for (Routine routine : routines[static_cast<int>(family)]) routine(step, bitmap, switches);
+    static const Routine packet[3] = {PlotPacketP, PlotPacketIm, PlotPacketRe};
+    static const Routine wallPacket[3] = {PlotWallPacketP, PlotWallPacketIm, PlotWallPacketRe};
+    static const Routine waves[3] = {PlotWavesP, PlotWavesIm, PlotWavesRe};
+    static const Routine wallWaves[3] = {PlotWallWavesP, PlotWallWavesIm, PlotWallWavesRe};
+    const Routine* routines = family == Family::Packet       ? packet
+                              : family == Family::WallPacket ? wallPacket
+                              : HasWall(family)              ? wallWaves
+                                                             : waves;
+    for (int c = 0; c < 3; ++c) routines[c](step, bitmap, switches);
 }
 
 // One frame: cleared and walled, then P, Im and Re.
@@ -172,14 +196,17 @@ bool SamePixels(const raster::TBitmap& a, const raster::TBitmap& b) {
     return true;
 }
 
-// Draws the first frames of a run both ways and compares pixels and extremes.
-bool CompareWithLiteral(Family family) {
-    SetUpRun(family);
+// Draws frames of a run both ways, the first four and a few later ones, and compares
+// pixels and extremes.
+bool CompareWithLiteral(const Config& config) {
+    const Family family = config.family;
+    SetUpRun(config);
     UpdateSigma(family);
-    raster::TBitmap optimised(kWidth, kHeight);
-    raster::TBitmap literal(kWidth, kHeight);
-    for (int step = 0; step < 4; ++step) {
-        if (step > 0) AdvanceTime(family);
+    raster::TBitmap optimised(config.width, config.height);
+    raster::TBitmap literal(config.width, config.height);
+    for (int step : {0, 1, 2, 3, 50, 200}) {
+        SimulationState.SimTime = step * SimulationState.TimeStep;
+        UpdateSigma(family);
         const fixture::Extremes before = fixture::ExtremesOf(SimulationState);
         DrawFrame(family, Way::Optimised, step, optimised);
         const fixture::Extremes afterOptimised = fixture::ExtremesOf(SimulationState);
@@ -190,24 +217,59 @@ bool CompareWithLiteral(Family family) {
     return true;
 }
 
-// CompareWithLiteral, made once per family.
-bool RowsMatchLiteral(Family family) {
-    static int verdict[4] = {};  // 0 not yet compared, 1 identical, -1 different
-    int& v = verdict[static_cast<int>(family)];
-    if (v == 0) v = CompareWithLiteral(family) ? 1 : -1;
-    return v == 1;
+// CompareWithLiteral, made once per configuration.
+bool RowsMatchLiteral(const Config& config) {
+    static std::map<Config, bool> verdicts;
+    const auto found = verdicts.find(config);
+    if (found != verdicts.end()) return found->second;
+    return verdicts[config] = CompareWithLiteral(config);
+}
+
+// The largest distance of the rotated sums from the literal ones over a run's frames,
+// as a fraction of the stated bound and of the sum of |amplitudes|.
+struct MeasuredError {
+    double toBound = 0;
+    double toAmplitudes = 0;
+};
+
+MeasuredError MeasureRotationError(const Config& config) {
+    SetUpRun(config);
+    const bool wall = HasWall(config.family);
+    const bool leftWall = config.family == Family::BoxWaves;
+    double amplitudes = 0;
+    for (int j = 1; j <= SimulationState.WaveCount; ++j) amplitudes += std::fabs(SimulationState.WaveAmp[j]);
+    MeasuredError measured;
+    for (int step = 1; step <= 300; step += 13) {
+        SimulationState.SimTime = step * 7.0;
+        const WaveColumnSums literal = wall ? WallWaveSums(leftWall) : FreeWaveSums();
+        const WaveColumnSums& rotated =
+            wall ? WallWaveSums(leftWall, SumMethod::Rotation) : FreeWaveSums(SumMethod::Rotation);
+        for (std::size_t i = 0; i < literal.Re.size(); ++i) {
+            const double error =
+                std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));
+            if (rotated.ErrorBound > 0) measured.toBound = std::max(measured.toBound, error / rotated.ErrorBound);
+            measured.toAmplitudes = std::max(measured.toAmplitudes, error / amplitudes);
+        }
+    }
+    return measured;
 }
 
 // A frame of a running animation: the time advances, and every curve draws. With
 // scan set, each routine also scans as on a run's first frame.
-void BM_Frame(benchmark::State& state, Family family, Way way, bool scan) {
-    if (!RowsMatchLiteral(family)) {
+void BM_Frame(benchmark::State& state, Config config, Way way, bool scan) {
+    const Family family = config.family;
+    if (!RowsMatchLiteral(config)) {
         state.SkipWithError("the optimised rows differ from the literal ones");
         return;
     }
-    SetUpRun(family);
+    if (IsDiscrete(family) && way == Way::Optimised && !scan) {
+        const MeasuredError measured = MeasureRotationError(config);
+        state.counters["error/bound"] = measured.toBound;
+        state.counters["error/amplitudes"] = measured.toAmplitudes;
+    }
+    SetUpRun(config);
     UpdateSigma(family);
-    raster::TBitmap bitmap(kWidth, kHeight);
+    raster::TBitmap bitmap(config.width, config.height);
     DrawFrame(family, way, 0, bitmap);
     int step = 1;
     for (auto _ : state) {
@@ -216,25 +278,40 @@ void BM_Frame(benchmark::State& state, Family family, Way way, bool scan) {
         benchmark::DoNotOptimize(bitmap.Bits());
         ++step;
     }
-    state.counters["columns"] = kWidth;
 }
 
 void RegisterFamily(const char* name, Family family) {
-    for (bool scan : {false, true})
-        for (Way way : {Way::Optimised, Way::Literal}) {
-            const std::string label = std::string(name) + (scan ? "/scan_frame" : "/frame") +
-                                      (way == Way::Optimised ? "/optimised" : "/literal");
-            benchmark::RegisterBenchmark(label.c_str(), BM_Frame, family, way, scan)->Unit(benchmark::kMillisecond);
+    const struct {
+        int width, height;
+    } sizes[] = {{1920, 1061}, {3840, 2141}};
+    const int waveCounts[] = {10, 200, 1000};
+    for (const auto& size : sizes)
+        for (int waves : waveCounts) {
+            if (!IsDiscrete(family) && waves != waveCounts[0]) continue;
+            const Config config{family, size.width, size.height, waves};
+            for (bool scan : {false, true})
+                for (Way way : {Way::Optimised, Way::Literal}) {
+                    std::string label = std::string(name) + "/" + std::to_string(size.width);
+                    if (IsDiscrete(family)) label += "/" + std::to_string(waves) + "_waves";
+                    label += std::string(scan ? "/scan_frame" : "/frame") +
+                             (way == Way::Optimised ? "/optimised" : "/literal");
+                    benchmark::RegisterBenchmark(label.c_str(), BM_Frame, config, way, scan)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
+                }
         }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchmark::AddCustomContext("simd", phase_rotation::ActiveTargetName());
     RegisterFamily("free_packet", Family::Packet);
     RegisterFamily("wall_packet", Family::WallPacket);
     RegisterFamily("free_waves", Family::Waves);
     RegisterFamily("wall_waves", Family::WallWaves);
+    RegisterFamily("box_waves", Family::BoxWaves);
+    RegisterFamily("hand_picked_waves", Family::HandPickedWaves);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
