@@ -173,6 +173,8 @@ private slots:
         // 300 wide: C = 150, S = 50.
         QTest::addRow("narrower window, centre") << 300 << 150 << 0.005 << 0.0125 << 1.0;
         QTest::addRow("narrower window, S right") << 300 << 200 << kK400 << 0.03331138830084189 << std::exp(-1.0);
+        // 601 wide (odd): C = 601 div 2 = 300, S = 100; column 300 stands for K0 exactly.
+        QTest::addRow("odd width, centre") << 601 << 300 << 0.005 << 0.0125 << 1.0;
     }
     void pressStoresEntry() {
         QFETCH(int, width);

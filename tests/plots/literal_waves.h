@@ -2,12 +2,12 @@
 // Literal evaluation of the plane-wave curves: one curve at one column at a time,
 // straight from the formulas, every phase and every term formed afresh, nothing shared
 // between columns, curves or frames. The reference the optimised sums must equal bit for
-// bit; the benchmark's baseline.
+// bit; with literal::Plot (literal_plot.h), the benchmark's baseline.
 #include <algorithm>
 #include <cmath>
 
-#include "plots/plot_canvas.h"
 #include "sim/simulation_state.h"
+#include "tests/plots/literal_plot.h"
 
 namespace literal {
 
@@ -62,33 +62,6 @@ inline double WallWaveValue(Curve curve, int i, bool leftWall) {
         case Curve::Re: return re;
     }
     return 0;
-}
-
-// A curve routine done literally: on StepIndex 0 a scan pass that evaluates every
-// column, then a draw pass that evaluates every drawn column again.
-template <class ValueAt>
-void Plot(Curve curve, int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& switches, ValueAt valueAt) {
-    TSimulationState& s = SimulationState;
-    if (StepIndex == 0 && s.PlotWidth >= 0) {
-        double& maxField = curve == Curve::P ? s.MaxP : curve == Curve::Im ? s.MaxIm : s.MaxRe;
-        double& minField = curve == Curve::Im ? s.MinIm : s.MinRe;
-        for (int i = 0; i <= s.PlotWidth; ++i) {
-            const double v = valueAt(curve, i);
-            if (i == 0 || v > maxField) maxField = v;
-            if (curve != Curve::P && (i == 0 || v < minField)) minField = v;
-        }
-    }
-    raster::TCanvas& canvas = bitmap.Canvas();
-    canvas.Pen.Color = CurveColor(curve);
-    for (int i = 1; i <= s.PlotWidth; ++i) {
-        const double v = valueAt(curve, i);
-        const int y = curve == Curve::P ? RowOfDensity(v, s.MaxP, s.PlotHeight)
-                                        : RowOfPart(v, PartRangeOf(curve, switches), s.PlotHeight);
-        if (i == 1)
-            canvas.MoveTo(i, y);
-        else
-            canvas.LineTo(i, y);
-    }
 }
 
 }  // namespace literal

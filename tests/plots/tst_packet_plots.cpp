@@ -8,6 +8,7 @@
 #include "platform/raster/raster.h"
 #include "plots/packet_plots.h"
 #include "sim/simulation_state.h"
+#include "tests/plots/literal_packet.h"
 #include "tests/support/default_run.h"
 
 Q_DECLARE_METATYPE(Curve)
@@ -34,10 +35,6 @@ Routine RoutineOf(bool wall, Curve curve) {
     return nullptr;
 }
 
-TColor ColorOf(Curve curve) {
-    return curve == Curve::P ? raster::clRed : curve == Curve::Im ? raster::clGreen : raster::clBlue;
-}
-
 // A small plot, 80 x 601 pixels, 100 units of x a pixel: the packet starts at column
 // 20, its density about 25 columns wide, and the wall stands at column 72; by t = 1000
 // the packet has reached the wall.
@@ -47,9 +44,11 @@ void SetUpRun(double t) {
     fixture::SetFrameTime(t);
 }
 
-std::vector<double> Values(bool wall, Curve curve) {
+// The curve's values at columns 0..PlotWidth, evaluated literally from the closed form.
+std::vector<double> LiteralValues(bool wall, Curve curve) {
     std::vector<double> out;
-    (wall ? WallPacketValues : PacketValues)(curve, PlotSwitches{}, out);
+    for (int i = 0; i <= SimulationState.PlotWidth; ++i)
+        out.push_back(wall ? literal::WallPacketValue(curve, i) : literal::PacketValue(curve, i));
     return out;
 }
 
@@ -62,33 +61,47 @@ PlotSwitches Only(Curve curve, bool wall) {
     return sw;
 }
 
-struct Range {
-    double lo;
-    double hi;
-};
+using literal::Range;
 
 Range MinMax(const std::vector<double>& v) {
     const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
     return {*lo, *hi};
 }
 
-// The row of a value: for P, range.hi is MaxP.
-long long ExpectedRow(Curve curve, double v, Range range) {
-    const double h = kHeight;
-    if (curve == Curve::P) return std::llround(std::nearbyint(h - (h * v) / range.hi));
-    return std::llround(std::nearbyint(h / 2 - (((v - range.lo) * h) / 2) / (range.hi - range.lo)));
+// An extreme the program scanned against the literal one: equal up to rounding.
+bool Near(double scanned, double literal) {
+    return std::abs(scanned - literal) <= 1e-12 * std::abs(literal);
 }
+
+// The row of a value before rounding: for P, range.hi is MaxP.
+double RowBeforeRounding(Curve curve, double v, Range range) {
+    return curve == Curve::P ? literal::DensityY(v, range.hi, kHeight) : literal::PartY(v, range, kHeight);
+}
+
+int ExpectedRow(Curve curve, double v, Range range) {
+    return literal::Row(RowBeforeRounding(curve, v, range));
+}
+
+// The reference values are not the program's own doubles, so a row within this many
+// rows of a half may round either way; either neighbour is then accepted.
+constexpr double kRowMargin = 1e-6;
 
 // Checks that the polyline passes (i, row of v_i) for columns 1..W-1 and that column 0
 // is untouched; returns how many of those points lie inside the bitmap.
 int CheckPolyline(const TBitmap& bitmap, Curve curve, const std::vector<double>& values, Range range) {
+    const TColor colour = literal::CurveColour(curve);
     int inside = 0;
     for (int i = 1; i < kWidth; ++i) {
-        const long long y = ExpectedRow(curve, values[static_cast<std::size_t>(i)], range);
-        if (y < 0 || y >= kHeight) continue;
+        const double y = RowBeforeRounding(curve, values[static_cast<std::size_t>(i)], range);
+        const int rows[] = {literal::Row(y - kRowMargin), literal::Row(y + kRowMargin)};
+        if (std::none_of(std::begin(rows), std::end(rows), [](int row) { return row >= 0 && row < kHeight; }))
+            continue;
         ++inside;
-        if (bitmap.Pixel(i, static_cast<int>(y)) != ColorOf(curve)) {
-            qWarning("column %d: row %lld not drawn", i, y);
+        const bool drawn = std::any_of(std::begin(rows), std::end(rows), [&](int row) {
+            return row >= 0 && row < kHeight && bitmap.Pixel(i, row) == colour;
+        });
+        if (!drawn) {
+            qWarning("column %d: row %d not drawn", i, rows[0]);
             return -1;
         }
     }
@@ -134,20 +147,20 @@ private slots:
         TBitmap bitmap(kWidth, kHeight);
         RoutineOf(wall, curve)(0, bitmap, Only(curve, wall));
 
-        const std::vector<double> values = Values(wall, curve);
+        const std::vector<double> values = LiteralValues(wall, curve);
         const Range range = MinMax(values);
         const TSimulationState& s = SimulationState;
         switch (curve) {
-            case Curve::P: QVERIFY(s.MaxP == range.hi); break;
-            case Curve::Im: QVERIFY(s.MinIm == range.lo && s.MaxIm == range.hi); break;
-            case Curve::Re: QVERIFY(s.MinRe == range.lo && s.MaxRe == range.hi); break;
+            case Curve::P: QVERIFY(Near(s.MaxP, range.hi)); break;
+            case Curve::Im: QVERIFY(Near(s.MinIm, range.lo) && Near(s.MaxIm, range.hi)); break;
+            case Curve::Re: QVERIFY(Near(s.MinRe, range.lo) && Near(s.MaxRe, range.hi)); break;
         }
         QVERIFY(range.hi > 0);
         const int inside = CheckPolyline(bitmap, curve, values, range);
         QVERIFY(inside >= kMinInside);
         for (int x = 0; x < kWidth; ++x)
             for (int y = 0; y < kHeight; ++y)
-                QVERIFY(bitmap.Pixel(x, y) == raster::clWhite || bitmap.Pixel(x, y) == ColorOf(curve));
+                QVERIFY(bitmap.Pixel(x, y) == raster::clWhite || bitmap.Pixel(x, y) == literal::CurveColour(curve));
     }
 
     // Im and Re share one range when both check boxes are set, else each has its own,
@@ -180,7 +193,9 @@ private slots:
         PlotSwitches sw = Only(curve, wall);
         (other == Curve::Im ? sw.ImFi : sw.ReFi) = otherChecked;
         if (otherScanned) {
-            ScanCurve(other, sw, wall ? WallPacketValues : PacketValues);
+            const Range scanned = MinMax(LiteralValues(wall, other));
+            otherMin = scanned.lo;
+            otherMax = scanned.hi;
         } else {
             otherMin = -0.02;
             otherMax = 0.03;
@@ -191,7 +206,7 @@ private slots:
         RoutineOf(wall, curve)(0, bitmap, sw);
 
         QVERIFY(otherMin == otherRange.lo && otherMax == otherRange.hi);
-        const std::vector<double> values = Values(wall, curve);
+        const std::vector<double> values = LiteralValues(wall, curve);
         const Range own = MinMax(values);
         const Range shared{std::min(own.lo, otherRange.lo), std::max(own.hi, otherRange.hi)};
         const Range used = otherChecked ? shared : own;
@@ -233,7 +248,7 @@ private slots:
         const Range range = curve == Curve::P   ? Range{0, before.MaxP}
                             : curve == Curve::Im ? Range{before.MinIm, before.MaxIm}
                                                  : Range{before.MinRe, before.MaxRe};
-        const int inside = CheckPolyline(bitmap, curve, Values(wall, curve), range);
+        const int inside = CheckPolyline(bitmap, curve, LiteralValues(wall, curve), range);
         QVERIFY2(inside >= kMinInside, qPrintable(QString::number(inside)));
     }
 
@@ -250,7 +265,7 @@ private slots:
         SetUpRun(1000);
         TBitmap bitmap(kWidth, kHeight);
         RoutineOf(true, curve)(0, bitmap, Only(curve, true));
-        const TColor color = ColorOf(curve);
+        const TColor color = literal::CurveColour(curve);
         QVERIFY(!RowsOf(bitmap, kWallColumn - 2, color).empty());
         const TSimulationState& s = SimulationState;
         for (int x = kWallColumn + 1; x < kWidth; ++x) {
@@ -261,9 +276,9 @@ private slots:
             }
             const Range range = curve == Curve::Im ? Range{s.MinIm, s.MaxIm} : Range{s.MinRe, s.MaxRe};
             QVERIFY(range.lo < 0 && range.hi > 0);
-            const long long zeroRow = ExpectedRow(curve, 0.0, range);
+            const int zeroRow = literal::PartRow(0.0, range, kHeight);
             QVERIFY(zeroRow > 0 && zeroRow < kHeight / 2);
-            QCOMPARE(rows, std::vector<int>{static_cast<int>(zeroRow)});
+            QCOMPARE(rows, std::vector<int>{zeroRow});
         }
     }
 };

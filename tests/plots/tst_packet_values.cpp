@@ -10,6 +10,7 @@
 #include "plots/packet_plots.h"
 #include "plots/packet_values.h"
 #include "sim/simulation_state.h"
+#include "tests/plots/literal_packet.h"
 #include "tests/support/default_run.h"
 
 Q_DECLARE_METATYPE(Curve)
@@ -130,6 +131,32 @@ private slots:
         }
         QVERIFY(evaluated > 400);
         QVERIFY(cut > 400);
+    }
+
+    // Later frames, where B and the xi^2 B term of Q are not 0 and phi is C or 2 pi - C:
+    // Im = A e^-E sin(phi + Q) and Re = A e^-E cos(phi + Q), written out in the
+    // literal reference, at every column the cut-off leaves.
+    void laterFrameClosedForm_data() {
+        QTest::addColumn<double>("t");
+        QTest::addRow("t 500, phi = C") << 500.0;
+        QTest::addRow("t -300, phi = 2 pi - C") << -300.0;
+    }
+    void laterFrameClosedForm() {
+        QFETCH(double, t);
+        SetUpRun(t);
+        const literal::PacketTerms terms = literal::PacketTermsNow();
+        QVERIFY(terms.B != 0.0);
+        const std::vector<double> im = Values(false, Curve::Im);
+        const std::vector<double> re = Values(false, Curve::Re);
+        int evaluated = 0;
+        for (int i = 0; i <= 1000; ++i) {
+            const literal::Psi psi = literal::PacketPsi(terms, i / 0.04 - 6250);
+            if (psi.Im == 0.0 && psi.Re == 0.0) continue;
+            ++evaluated;
+            QVERIFY2(std::abs(im[i] - psi.Im) <= 1e-12 * terms.A, qPrintable(QString("Im at column %1").arg(i)));
+            QVERIFY2(std::abs(re[i] - psi.Re) <= 1e-12 * terms.A, qPrintable(QString("Re at column %1").arg(i)));
+        }
+        QVERIFY(evaluated > 100);
     }
 
     // s is clamped to [-1, 1]; phi = C exactly when S > 0, else 2 pi - C.

@@ -121,14 +121,14 @@ private slots:
         info.routine(0, bitmap, switches);
         QCOMPARE(std::fetestexcept(kFaultFlags), 0);
         const int row = info.curve == Curve::P ? 0 : 50;  // round(101 / 2) = round(50.5) = 50
-        const FlatLine line = CountFlatLine(bitmap, row, CurveColor(info.curve));
+        const FlatLine line = CountFlatLine(bitmap, row, literal::CurveColour(info.curve));
         QCOMPARE(line.onRow, 199);
         QCOMPARE(line.elsewhere, 0);
         // A later frame maps with the extremes the scan found, again without a fault.
         std::feclearexcept(FE_ALL_EXCEPT);
         info.routine(1, bitmap, switches);
         QCOMPARE(std::fetestexcept(kFaultFlags), 0);
-        QCOMPARE(CountFlatLine(bitmap, row, CurveColor(info.curve)).elsewhere, 0);
+        QCOMPARE(CountFlatLine(bitmap, row, literal::CurveColour(info.curve)).elsewhere, 0);
     }
 
     // The scan of the first frame writes the routine's own extremes and no others.

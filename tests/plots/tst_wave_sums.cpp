@@ -113,9 +113,13 @@ class TestWaveSums : public QObject {
     Q_OBJECT
 
 private slots:
-    // glibc's sincos gives the bits of sin and cos. The separate calls go through
-    // volatile pointers so that the compiler cannot merge them into sincos itself.
-    void sincosEqualsSinAndCos() {
+    // A guard of the maths library, not a test of this program: the sums call sincos
+    // where the literal formulas call sin and cos, and their values are bit-identical
+    // only while the library's sincos gives the bits of sin and cos. No change to the
+    // program can make this fail; a library that breaks the assumption does. The
+    // separate calls go through volatile pointers so that the compiler cannot merge
+    // them into sincos itself.
+    void mathsLibraryGuardSincosEqualsSinAndCos() {
         double (*volatile sinFn)(double) = ::sin;
         double (*volatile cosFn)(double) = ::cos;
         std::mt19937_64 random(20240611);

@@ -2,6 +2,8 @@
 // application's key latch.
 #include <QtTest>
 
+#include <cmath>
+
 #include "platform/forms/application.h"
 #include "shell/forms.h"
 #include "sim/run.h"
@@ -22,6 +24,7 @@ class TestRun : public QObject {
     struct Frame {
         int stepIndex;
         double simTime;
+        double sigma;
         std::string caption;
     };
     std::vector<Frame> frames_;
@@ -33,7 +36,7 @@ private slots:
     void initTestCase() {
         QVERIFY(ShowProgramForms());
         SetFrameObserver([this](int stepIndex) {
-            frames_.push_back({stepIndex, SimulationState.SimTime, Form2->Caption()});
+            frames_.push_back({stepIndex, SimulationState.SimTime, SimulationState.Sigma, Form2->Caption()});
             if (onFrame_) onFrame_(stepIndex);
         });
     }
@@ -63,6 +66,29 @@ private slots:
         QVERIFY(Form2->isVisible());
         QCOMPARE(Form2->Caption(), std::string("<Space Bar> to continue; <Back Space> to quit"));
         QVERIFY(!Form2->Picture().isNull());
+    }
+
+    // The panel's initial particle (Mass 0.1, Velocity0 5, dispersion 0.1, Planck 100)
+    // gives Alpha = Planck / ((Mass dv) dv) and K0 = (Mass v0) / Planck; each continuous
+    // frame sets Sigma = sqrt(t^2 Planck^2 / 4 / Mass + Alpha^2). A large time step makes
+    // the spreading term outweigh Alpha^2.
+    void runQuantitiesOfTheInitialParticle() {
+        SetSteps("3");
+        Form1->Edit4->SetText("1000");
+        Form1->CheckBox4->SetChecked(false);
+        BoxAnswerer boxes;
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(3));
+        const double alpha = 100 / ((0.1 * 0.1) * 0.1);
+        QCOMPARE(SimulationState.Alpha, alpha);
+        QCOMPARE(SimulationState.K0, (0.1 * 5) / 100);
+        const double spreading = (100.0 * 100.0) / 4 / 0.1;
+        const double times[] = {0, 1000, 2000};
+        for (int i = 0; i < 3; ++i) {
+            const double t = times[i];
+            QCOMPARE(frames_[i].simTime, t);
+            QCOMPARE(frames_[i].sigma, std::sqrt(t * t * spreading + alpha * alpha));
+        }
     }
 
     void answersToTheFirstQuestion_data() {

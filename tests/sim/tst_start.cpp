@@ -2,6 +2,8 @@
 // errors reported through the handler wrapper's error box.
 #include <QtTest>
 
+#include <array>
+
 #include "platform/forms/application.h"
 #include "shell/forms.h"
 #include "sim/run.h"
@@ -14,6 +16,28 @@ class TestStart : public QObject {
 
     int frames_ = 0;
 
+    // The eight converted fields in their conversion order ("X-Zoom" before "Planck's").
+    using Parameters = std::array<double, 8>;
+
+    static Parameters CurrentParameters() {
+        const TSimulationState& s = SimulationState;
+        return {s.Mass, s.Velocity0, s.VelocityDispersion, s.TimeStep, double(s.StepCount), double(s.DelayMs),
+                s.XZoom, s.Planck};
+    }
+
+    static void SetParameters(const Parameters& v) {
+        TSimulationState& s = SimulationState;
+        s.Mass = v[0];
+        s.Velocity0 = v[1];
+        s.VelocityDispersion = v[2];
+        s.TimeStep = v[3];
+        s.StepCount = int(v[4]);
+        s.DelayMs = int(v[5]);
+        s.XZoom = v[6];
+        s.Planck = v[7];
+    }
+
+    // The texts of Edit1 to Edit6, Edit8 and Edit7: the conversion order.
     void SetTexts(const QStringList& texts) {
         TEdit* edits[] = {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4,
                           Form1->Edit5, Form1->Edit6, Form1->Edit8, Form1->Edit7};
@@ -96,27 +120,42 @@ private slots:
         QVERIFY(!RunInProgress());
     }
 
+    // A rejected text ends the conversions at its field: the fields converted before it
+    // hold their new values, it and the later ones their old. The order is Mass,
+    // Velocity0, VelocityDispersion, TimeStep, StepCount, DelayMs, then "X-Zoom" before
+    // "Planck's".
+    void badTextStopsAtItsField_data() {
+        QTest::addColumn<int>("field");  // position of the rejected text in that order
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("step count") << 4 << "2.5" << "'2.5' is not a valid integer value.";
+        QTest::addRow("X-Zoom") << 6 << "0,04" << "'0,04' is not a valid floating point value.";
+        QTest::addRow("Planck's") << 7 << "1e" << "'1e' is not a valid floating point value.";
+    }
     void badTextStopsAtItsField() {
-        SimulationState.StepCount = 77;
-        SimulationState.DelayMs = 66;
-        SimulationState.XZoom = 5;
-        SimulationState.Planck = 4;
-        SimulationState.PlotWidth = 3;
-        SimulationState.RightWallX = 9;
-        SetTexts({"0.2", "6", "0.3", "2", "2.5", "1", "0.04", "100"});
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        const char* names[] = {"Mass", "Velocity0", "VelocityDispersion", "TimeStep",
+                               "StepCount", "DelayMs", "XZoom", "Planck"};
+        const Parameters oldValues{1.5, 2.5, 3.5, 4.5, 77, 66, 5, 4};
+        const Parameters newValues{0.2, 6, 0.3, 2, 3, 7, 0.05, 90};
+        QStringList texts{"0.2", "6", "0.3", "2", "3", "7", "0.05", "90"};
+        texts[field] = text;
+        SetTexts(texts);
+        SetParameters(oldValues);
+        TSimulationState& s = SimulationState;
+        s.PlotWidth = 3;
+        s.RightWallX = 9;
         BoxAnswerer boxes;
         ClickStart();
-        QCOMPARE(boxes.texts, std::vector<std::string>{"'2.5' is not a valid integer value."});
+        QCOMPARE(boxes.texts, std::vector<std::string>{message.toStdString()});
         QCOMPARE(boxes.kinds.front(), TMessageDialog::Kind::Error);
-        const TSimulationState& s = SimulationState;
-        QCOMPARE(s.Mass, 0.2);
-        QCOMPARE(s.Velocity0, 6.0);
-        QCOMPARE(s.VelocityDispersion, 0.3);
-        QCOMPARE(s.TimeStep, 2.0);
-        QCOMPARE(s.StepCount, 77);
-        QCOMPARE(s.DelayMs, 66);
-        QCOMPARE(s.XZoom, 5.0);
-        QCOMPARE(s.Planck, 4.0);
+        const Parameters values = CurrentParameters();
+        for (int i = 0; i < 8; ++i) {
+            const double expected = i < field ? newValues[i] : oldValues[i];
+            QVERIFY2(values[i] == expected, qPrintable(QString("%1 is %2, not %3").arg(names[i]).arg(values[i]).arg(expected)));
+        }
         QCOMPARE(s.PlotWidth, 3);
         QCOMPARE(s.RightWallX, 9.0);
         QCOMPARE(frames_, 0);

@@ -44,11 +44,6 @@ private slots:
         fixture::SetDefaultParticle();
     }
 
-    void runQuantitiesOfTheDefaults() {
-        QCOMPARE(SimulationState.Alpha, 100000.0);
-        QCOMPARE(SimulationState.K0, 0.005);
-    }
-
     void entryRule() {
         const TSimulationState& s = SimulationState;
         const double k = 0.007;
