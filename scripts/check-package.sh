@@ -20,7 +20,8 @@ pass() { checks=$((checks + 1)); echo "ok   $1"; }
 fail() {
   checks=$((checks + 1)); failures=$((failures + 1))
   echo "FAIL $1"
-  if [ -n "${2:-}" ]; then sed 's/^/     /' <<<"$2"; fi
+  local line
+  if [ -n "${2:-}" ]; then while IFS= read -r line; do echo "     $line"; done <<<"$2"; fi
 }
 # check <description> <command...>: passes when the command succeeds; shows its output otherwise.
 check() {
