@@ -9,6 +9,8 @@ packages=(
   libbenchmark-dev libhwy-dev
   xvfb xauth openbox xdotool imagemagick x11-utils
   fonts-dejavu-core fonts-liberation
+  # the Debian package and its checks (scripts/package.sh, scripts/check-package.sh)
+  dpkg-dev file desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

@@ -17,3 +17,7 @@ build_and_test() {
 build_and_test "$root/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF
+
+# The Debian package, from the test build: file list, dependencies, desktop entry,
+# metainfo and icon.
+"$root/scripts/check-package.sh" "$root/build-tests"

@@ -2,10 +2,12 @@
 
 #include "platform/forms/application.h"
 #include "platform/rtl/convert.h"
+#include "shell/app_identity.h"
 #include "shell/forms.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    SetApplicationIdentity();
     rtl::InitDecimalSeparatorFromLocale();
     InstallKeyboardLatch();
     // Form1 is the main window: closing it ends the program, whatever else is open.

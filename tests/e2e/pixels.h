@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <functional>
 #include <optional>
 
 namespace e2e {
@@ -34,14 +35,19 @@ inline QByteArray PixelText(const QImage& image, int x, int y) {
     return QByteArray::number(qRed(p)) + ',' + QByteArray::number(qGreen(p)) + ',' + QByteArray::number(qBlue(p));
 }
 
-// Number of pixels of the colour inside the rectangle (clipped to the image).
-inline int CountColour(const QImage& image, const QRect& rect, const QColor& colour) {
+// Number of pixels inside the rectangle (clipped to the image) for which test holds.
+inline int CountWhere(const QImage& image, const QRect& rect, const std::function<bool(QRgb)>& test) {
     const QRect r = rect.intersected(image.rect());
     int count = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
-            if (IsColour(image.pixel(x, y), colour)) ++count;
+            if (test(image.pixel(x, y))) ++count;
     return count;
+}
+
+// Number of pixels of the colour inside the rectangle (clipped to the image).
+inline int CountColour(const QImage& image, const QRect& rect, const QColor& colour) {
+    return CountWhere(image, rect, [&](QRgb pixel) { return IsColour(pixel, colour); });
 }
 
 // Share (0..1) of the rectangle's pixels that have the colour; 0 for an empty rectangle.

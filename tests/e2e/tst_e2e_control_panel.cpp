@@ -11,6 +11,13 @@ using namespace e2e;
 class TestE2eControlPanel : public FreeParticleTest {
     Q_OBJECT
 
+    // The window hands the window manager the program's icon, its smallest and its
+    // largest rendering among them. Without one, Qt hands over a default 48x48 icon alone.
+    bool HasProgramsIcon(const QString& window) const {
+        const QStringList sizes = x_.WindowIconSizes(window);
+        return sizes.contains(QStringLiteral("16x16")) && sizes.contains(QStringLiteral("256x256"));
+    }
+
 private slots:
     // The panel is centred on the screen, olive, with a green Start and a red Quit panel.
     void panelIsCentredWithItsColours() {
@@ -34,6 +41,39 @@ private slots:
                  PixelText(shot, panel::Panel1.rect.left() + 8, panel::Panel1.rect.center().y()));
         QVERIFY2(PixelIs(shot, panel::Panel2.rect.left() + 8, panel::Panel2.rect.center().y(), kRed),
                  PixelText(shot, panel::Panel2.rect.left() + 8, panel::Panel2.rect.center().y()));
+    }
+
+    // Every window carries the program's icon (_NET_WM_ICON), and openbox draws it at
+    // the left of the control panel's title bar: the red density curve and the blue wave,
+    // colours that the title bar has nowhere else.
+    void windowsShowTheProgramsIcon() {
+        const QString panelWindow = ui_.PanelWindow();
+        QVERIFY2(HasProgramsIcon(panelWindow), "the control panel has no icon");
+        const QRect client = x_.Window(panelWindow).area;
+        const QRect frame = x_.FrameArea(panelWindow);
+        QVERIFY2(frame.isValid() && frame.top() < client.top(), "the control panel has no title bar");
+        const QImage shot = SaveArtifact(x_.CaptureArea(frame), QStringLiteral("control_panel_frame.png"));
+        QVERIFY(!shot.isNull());
+        const int titleHeight = client.top() - frame.top();
+        const QRect iconSpot(0, 0, 2 * titleHeight, titleHeight);
+        const auto red = [](QRgb p) { return qRed(p) >= 180 && qGreen(p) <= 120 && qBlue(p) <= 120; };
+        const auto blue = [](QRgb p) { return qBlue(p) >= 150 && qRed(p) <= 100 && qGreen(p) <= 100; };
+        QVERIFY2(CountWhere(shot, iconSpot, red) > 0, "no red of the icon at the left of the title bar");
+        QVERIFY2(CountWhere(shot, iconSpot, blue) > 0, "no blue of the icon at the left of the title bar");
+
+        // A message box and the plot window (a refused Start opens both), and the editor.
+        QVERIFY2(ui_.SetText(panel::Edit1, QStringLiteral("0")), qPrintable(ui_.Why()));
+        const QString box = ui_.StartExpectingBox(kApplicationTitle);
+        QVERIFY2(!box.isEmpty(), qPrintable(ui_.Why()));
+        QVERIFY2(HasProgramsIcon(box), "the message box has no icon");
+        QVERIFY2(ui_.AnswerBox(box, QStringLiteral("Return")), qPrintable(ui_.Why()));
+        const QString plot = ui_.PlotWindow();
+        QVERIFY2(!plot.isEmpty(), qPrintable(ui_.Why()));
+        QVERIFY2(HasProgramsIcon(plot), "the plot window has no icon");
+        QVERIFY2(ui_.ClickControl(panel::Button1), qPrintable(ui_.Why()));
+        const QString editor = x_.WaitForWindow(ExactName(QStringLiteral("0 plane waves - k-distribution ")));
+        QVERIFY2(!editor.isEmpty(), "\"Have a Look\" showed no editor");
+        QVERIFY2(HasProgramsIcon(editor), "the editor has no icon");
     }
 
     // Mass 0: Start shows a box titled with the application's name; after OK the program

@@ -241,6 +241,33 @@ public:
         return info;
     }
 
+    // The window's frame, title bar included, from the extents the window manager
+    // announces (_NET_FRAME_EXTENTS: left, right, top, bottom); invalid if it has none.
+    QRect FrameArea(const QString& id) const {
+        const CommandResult r = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(r.out);
+        const WindowInfo info = Window(id);
+        if (!m.hasMatch() || !info.valid) return QRect();
+        return info.area.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(),
+                                  m.captured(4).toInt());
+    }
+
+    // The sizes ("16x16", ...) of the icon the window hands the window manager in
+    // _NET_WM_ICON; empty when it has none.
+    QStringList WindowIconSizes(const QString& id) const {
+        // xprop cuts a long property short unless told a length.
+        const CommandResult r = Run(QStringLiteral("xprop"), {QStringLiteral("-len"), QStringLiteral("100000000"),
+                                                              QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ICON")});
+        QStringList sizes;
+        QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("Icon \\((\\d+) x (\\d+)\\)")).globalMatch(r.out);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            sizes << m.captured(1) + QLatin1Char('x') + m.captured(2);
+        }
+        return sizes;
+    }
+
     QString ActiveWindow() const { return Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).out.trimmed(); }
 
     bool WaitForActive(const QString& id, int timeoutMs = 5000) const {
