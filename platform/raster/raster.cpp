@@ -261,10 +261,18 @@ void TCanvas::LineTo(int x, int y)
     const Clipped ink = LineInk(major, minor, xMajor, steps, offset, w, bitmap_.Width(), bitmap_.Height());
     if (!ink.Empty())
         bitmap_.AddInk(ink.left, ink.top, ink.right, ink.bottom);
+    // A 1-pixel pen's visible steps all lie inside the bitmap: they are set directly.
+    std::uint32_t* const bits = bitmap_.Pixels();
+    const std::uint32_t value = kOpaque | Pen.Color;
     for (i64 t = steps.first; t <= steps.last; ++t) {
         const i64 a = major.start + major.sign * t;
         const i64 b = minor.start + minor.sign * offset;
-        Plot(xMajor ? a : b, xMajor ? b : a);
+        const i64 x = xMajor ? a : b;
+        const i64 y = xMajor ? b : a;
+        if (w == 1)
+            bits[static_cast<std::size_t>(y) * bitmap_.Width() + static_cast<std::size_t>(x)] = value;
+        else
+            Plot(x, y);
         remainder += 2 * minor.delta;
         if (remainder >= denominator) {
             remainder -= denominator;
