@@ -13,10 +13,13 @@ using raster::TColor;
 
 namespace {
 
-void FillBlock(TCanvas& canvas, TColor color, int x1, int y1, int x2, int y2) {
-    canvas.Pen.Color = color;
-    canvas.Brush.Color = color;
-    canvas.Rectangle(x1, y1, x2, y2);
+// The frame's blocks in drawing order: the white background, then the checked walls.
+std::vector<raster::TBlock> FrameBlocks(const PlotSwitches& switches) {
+    const TSimulationState& s = SimulationState;
+    std::vector<raster::TBlock> blocks{{0, 0, s.PlotWidth, s.PlotHeight, raster::clWhite}};
+    if (switches.RightWall) blocks.push_back({s.PlotWidth * 9 / 10, 0, s.PlotWidth, s.PlotHeight, raster::clGray});
+    if (switches.LeftWall) blocks.push_back({0, 0, s.PlotWidth / 10, s.PlotHeight, raster::clGray});
+    return blocks;
 }
 
 // Scratch buffer for one curve's column values; reused from call to call.
@@ -27,12 +30,14 @@ std::vector<double>& ValueBuffer() {
 
 }  // namespace
 
+// Each block is a rectangle whose pen and brush share its colour, so it is one fill; the
+// pen and brush are left in the last block's colour, as drawing them one by one would.
 void DrawPlotFrame(TBitmap& Bitmap, const PlotSwitches& switches) {
-    const TSimulationState& s = SimulationState;
+    const std::vector<raster::TBlock> blocks = FrameBlocks(switches);
     TCanvas& canvas = Bitmap.Canvas();
-    FillBlock(canvas, raster::clWhite, 0, 0, s.PlotWidth, s.PlotHeight);
-    if (switches.RightWall) FillBlock(canvas, raster::clGray, s.PlotWidth * 9 / 10, 0, s.PlotWidth, s.PlotHeight);
-    if (switches.LeftWall) FillBlock(canvas, raster::clGray, 0, 0, s.PlotWidth / 10, s.PlotHeight);
+    canvas.PaintBackground(blocks);
+    canvas.Pen.Color = blocks.back().color;
+    canvas.Brush.Color = blocks.back().color;
 }
 
 TColor CurveColor(Curve curve) {

@@ -30,7 +30,9 @@ using CurveValuesFn = void (*)(Curve curve, const PlotSwitches& switches, std::v
 
 // Clears the bitmap to white, then draws the grey right-wall block from column
 // PlotWidth*9 div 10 and the left-wall block up to column PlotWidth div 10 (exclusive)
-// when their check boxes are set.
+// when their check boxes are set. On a bitmap that holds the same blocks with only the
+// last frame's curves over them, only what those curves reached is cleared: the pixels
+// are the same as after a full clear.
 void DrawPlotFrame(raster::TBitmap& Bitmap, const PlotSwitches& switches);
 
 raster::TColor CurveColor(Curve curve);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/forms/application.h"
 #include "platform/rtl/fpguard.h"
@@ -92,18 +93,30 @@ bool BuildWaveSet(const ControlPanel& panel) {
     return true;
 }
 
+// The first frame's curves: every checked curve computes its values and scans them
+// before any is drawn, so all use this run's extremes; each is then drawn from the
+// values it scanned. The values are complete and fault-free before a scan commits
+// extremes from them.
+void ComposeFirstFrameCurves(raster::TBitmap& bitmap, const PlotSwitches& sw, const CurveFamily& family) {
+    std::vector<double> values[3];
+    for (Curve curve : kCurves) {
+        if (!IsChecked(curve, sw)) continue;
+        std::vector<double>& v = values[static_cast<int>(curve)];
+        Guarded([&] { family.values(curve, sw, v); });
+        Guarded([&] { ScanCurve(curve, v); });
+    }
+    for (Curve curve : kCurves)
+        if (IsChecked(curve, sw)) Guarded([&] { DrawCurve(curve, values[static_cast<int>(curve)], sw, bitmap); });
+}
+
 // Composes one frame on the bitmap: the frame and walls, Sigma in the continuous
-// representation, then the checked curves in the order P, Im, Re. On the first frame
-// every checked curve scans before any is drawn, so all use this run's extremes.
+// representation, then the checked curves in the order P, Im, Re.
 void ComposeFrame(int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& sw, double spreading, double alpha2) {
     TSimulationState& s = SimulationState;
     DrawPlotFrame(bitmap, sw);
     if (!sw.Discrete) s.Sigma = Guarded([&] { return std::sqrt(s.SimTime * s.SimTime * spreading + alpha2); });
     const CurveFamily& family = FamilyFor(sw);
-    if (StepIndex == 0) {
-        for (Curve curve : kCurves)
-            if (IsChecked(curve, sw)) Guarded([&] { ScanCurve(curve, sw, family.values); });
-    }
+    if (StepIndex == 0) return ComposeFirstFrameCurves(bitmap, sw, family);
     for (Curve curve : kCurves)
         if (IsChecked(curve, sw)) Guarded([&] { family.routines[static_cast<int>(curve)](StepIndex, bitmap, sw); });
 }
@@ -165,7 +178,8 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
     for (int key : {VK_ESCAPE, VK_BACK, VK_SPACE, VK_P, VK_F1}) GetAsyncKeyState(key);
     panel.Form2->SetCaption(kRunningCaption);
     const std::int64_t endCount = static_cast<std::int64_t>(s.StepCount) + n0;
-    raster::TBitmap bitmap(panel.Form2->ClientWidth(), panel.Form2->ClientHeight());
+    // The run's off-screen bitmaps; the plot window keeps the last frame shown.
+    TFormFrames frames(*panel.Form2, panel.Form2->ClientWidth(), panel.Form2->ClientHeight());
     if (!BuildWaveSet(panel)) return;
 
     std::int64_t n = n0;
@@ -173,8 +187,8 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
         n = n + 1;
         const int stepIndex = static_cast<int>(n - 1);
         startTime = Guarded([&] { return startTime + s.TimeStep; });
-        ComposeFrame(stepIndex, bitmap, ReadSwitches(panel), spreading, alpha2);
-        panel.Form2->CopyPicture(bitmap);
+        ComposeFrame(stepIndex, frames.Bitmap(), ReadSwitches(panel), spreading, alpha2);
+        frames.Present();
         if (g_frameObserver) g_frameObserver(stepIndex);
         if (!HandleKeys(stepIndex, panel)) return;
         if (EndRequested()) break;

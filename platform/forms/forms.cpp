@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cstring>
 #include <qdrawutil.h>
 
 #include "platform/forms/application.h"
@@ -41,6 +42,21 @@ TMouseButton ToMouseButton(Qt::MouseButton button) {
 
 void RunIfSet(const TNotifyEvent& handler) {
     if (handler) CallHandler(handler);
+}
+
+// The bitmap's pixels as an image, without copying; valid while the bitmap lives.
+QImage ImageView(const raster::TBitmap& bitmap) {
+    return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+                  bitmap.BytesPerLine(), QImage::Format_RGB32);
+}
+
+// The area of the client to repaint when next replaces previous as the picture.
+QRegion RepaintArea(const raster::TBitmap* previous, const raster::TBitmap& next) {
+    if (!previous) return QRegion(0, 0, next.Width(), next.Height());
+    QRegion region;
+    for (const raster::TRect& r : raster::ChangedArea(*previous, next))
+        region += QRect(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+    return region;
 }
 
 }  // namespace
@@ -133,22 +149,66 @@ void TForm::Close() {
 }
 
 void TForm::CopyPicture(const raster::TBitmap& bitmap) {
-    const QImage view(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
-                      bitmap.BytesPerLine(), QImage::Format_RGB32);
-    picture_ = view.copy(0, 0, std::min(bitmap.Width(), width()), std::min(bitmap.Height(), height()));
-    repaint();
+    const int w = std::min(bitmap.Width(), width());
+    const int h = std::min(bitmap.Height(), height());
+    auto copy = std::make_unique<raster::TBitmap>(w, h);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(copy->Bits() + static_cast<std::size_t>(row) * w,
+                    bitmap.Bits() + static_cast<std::size_t>(row) * bitmap.Width(),
+                    static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+    ReplacePicture(std::move(copy));
 }
 
 void TForm::ClearPicture() {
-    picture_ = QImage();
+    picture_.reset();
+    UpdateOpaquePainting();
     update();
 }
 
+QImage TForm::Picture() const { return picture_ ? ImageView(*picture_).copy() : QImage(); }
+
+std::unique_ptr<raster::TBitmap> TForm::ReplacePicture(std::unique_ptr<raster::TBitmap> next) {
+    const QRegion changed = RepaintArea(picture_.get(), *next);
+    std::unique_ptr<raster::TBitmap> previous = std::exchange(picture_, std::move(next));
+    UpdateOpaquePainting();
+    if (!changed.isEmpty()) repaint(changed);
+    return previous;
+}
+
+void TForm::UpdateOpaquePainting() {
+    const bool covers = picture_ && picture_->Width() >= width() && picture_->Height() >= height();
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+}
+
+// Only the picture is painted here: the background under the parts it does not cover
+// is Qt's, and where it covers the client area Qt paints none.
 void TForm::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (picture_.isNull()) return;
+    if (!picture_) return;
+    const QImage view = ImageView(*picture_);
     QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
+    for (const QRect& area : event->region()) {
+        const QRect source = area & view.rect();
+        if (!source.isEmpty()) painter.drawImage(source.topLeft(), view, source);
+    }
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+    UpdateOpaquePainting();
+    QWidget::resizeEvent(event);
+}
+
+// ---- TFormFrames ----
+
+TFormFrames::TFormFrames(TForm& form, int width, int height)
+    : form_(form),
+      drawing_(std::make_unique<raster::TBitmap>(width, height)),
+      spare_(std::make_unique<raster::TBitmap>(width, height)) {}
+
+// The first frame replaces whatever the form showed before, which is released; from
+// then on the two bitmaps take turns.
+void TFormFrames::Present() {
+    std::unique_ptr<raster::TBitmap> shown = form_.ReplacePicture(std::move(drawing_));
+    drawing_ = spare_ ? std::move(spare_) : std::move(shown);
 }
 
 // The window system's close button only hides the form, as Close() does; the

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,11 +68,14 @@ public:
     // Hides the form.
     void Close();
 
-    // The form's picture: copied from a bitmap (the top-left overlap of the bitmap and
-    // the client area) and painted at once; repaints show it again until it is replaced.
+    // The form's picture: a bitmap the form owns, drawn at the client area's top-left
+    // corner; repaints show it again until it is replaced, and the background shows
+    // where it does not reach. CopyPicture copies the top-left overlap of a bitmap and
+    // the client area and paints it at once; TFormFrames hands over whole bitmaps.
     void CopyPicture(const raster::TBitmap& bitmap);
     void ClearPicture();
-    const QImage& Picture() const { return picture_; }
+    // A copy of the picture; a null image when there is none.
+    QImage Picture() const;
 
     // Close by the window system or Close(): OnCloseQuery may refuse it (return false);
     // OnClose runs after the form was hidden.
@@ -82,13 +86,43 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    friend class TFormFrames;
+    // Makes next the picture and paints at once, in one piece, wherever it can differ
+    // from the picture it replaces; returns that picture.
+    std::unique_ptr<raster::TBitmap> ReplacePicture(std::unique_ptr<raster::TBitmap> next);
+    // A picture that covers the client area needs no background painted under it.
+    void UpdateOpaquePainting();
+
     QSize designClientSize_;
-    QImage picture_;
+    std::unique_ptr<raster::TBitmap> picture_;
+};
+
+// The frames of a run on a form. Each frame is drawn off-screen on a bitmap of the
+// size given at construction; Present() makes it the form's picture as it is, without
+// copying, and the next frame is drawn on the other bitmap, which holds the frame
+// before. The form keeps the last presented frame after the frames end; a frame drawn
+// but not presented (a run ended by an error) is released unseen.
+class TFormFrames {
+public:
+    TFormFrames(TForm& form, int width, int height);
+    TFormFrames(const TFormFrames&) = delete;
+    TFormFrames& operator=(const TFormFrames&) = delete;
+
+    // The bitmap the next frame is drawn on; never the one the form shows.
+    raster::TBitmap& Bitmap() { return *drawing_; }
+    // Shows the drawn frame at once; the window receives only what changed.
+    void Present();
+
+private:
+    TForm& form_;
+    std::unique_ptr<raster::TBitmap> drawing_;
+    std::unique_ptr<raster::TBitmap> spare_;  // the second bitmap until the first frame is shown
 };
 
 class TLabel : public QLabel {

@@ -1,6 +1,7 @@
 #include "platform/raster/raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 
 namespace raster {
@@ -12,20 +13,28 @@ using u128 = unsigned __int128;
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
-// Fills [x1, x2) x [y1, y2), cut to the bitmap; an empty or inverted range draws nothing.
-void FillClipped(TBitmap& bitmap, i64 x1, i64 y1, i64 x2, i64 y2, TColor color)
+// [x1, x2) x [y1, y2) cut to a width x height area; empty when nothing is left.
+struct Clipped {
+    i64 left, top, right, bottom;
+    bool Empty() const { return left >= right || top >= bottom; }
+};
+
+Clipped Clip(i64 x1, i64 y1, i64 x2, i64 y2, i64 width, i64 height)
 {
-    const i64 left = std::max<i64>(x1, 0);
-    const i64 top = std::max<i64>(y1, 0);
-    const i64 right = std::min<i64>(x2, bitmap.Width());
-    const i64 bottom = std::min<i64>(y2, bitmap.Height());
-    if (left >= right || top >= bottom)
+    return {std::max<i64>(x1, 0), std::max<i64>(y1, 0), std::min<i64>(x2, width), std::min<i64>(y2, height)};
+}
+
+// Fills [x1, x2) x [y1, y2) of a width-pixel-wide buffer of height rows, cut to it; an
+// empty or inverted range draws nothing.
+void FillClipped(std::uint32_t* bits, int width, int height, i64 x1, i64 y1, i64 x2, i64 y2, TColor color)
+{
+    const Clipped c = Clip(x1, y1, x2, y2, width, height);
+    if (c.Empty())
         return;
     const std::uint32_t value = kOpaque | color;
-    std::uint32_t* bits = bitmap.Bits();
-    for (i64 y = top; y < bottom; ++y) {
-        std::uint32_t* row = bits + static_cast<std::size_t>(y) * bitmap.Width();
-        std::fill(row + left, row + right, value);
+    for (i64 y = c.top; y < c.bottom; ++y) {
+        std::uint32_t* row = bits + static_cast<std::size_t>(y) * width;
+        std::fill(row + c.left, row + c.right, value);
     }
 }
 
@@ -99,6 +108,24 @@ StepRange ClipSteps(const Axis& major, const Axis& minor, StepRange majorBounds,
     return {first, last};
 }
 
+// The pen squares of a line's visible steps first..last, cut to a width x height
+// area: the points move monotonically along both axes, so the first and last bound them.
+Clipped LineInk(const Axis& major, const Axis& minor, bool xMajor, StepRange steps, i64 firstOffset,
+                i64 penWidth, i64 width, i64 height)
+{
+    const i64 lastOffset = MinorOffset(steps.last, minor.delta, major.delta);
+    const i64 a1 = major.start + major.sign * steps.first;
+    const i64 a2 = major.start + major.sign * steps.last;
+    const i64 b1 = minor.start + minor.sign * firstOffset;
+    const i64 b2 = minor.start + minor.sign * lastOffset;
+    const i64 x1 = xMajor ? std::min(a1, a2) : std::min(b1, b2);
+    const i64 x2 = xMajor ? std::max(a1, a2) : std::max(b1, b2);
+    const i64 y1 = xMajor ? std::min(b1, b2) : std::min(a1, a2);
+    const i64 y2 = xMajor ? std::max(b1, b2) : std::max(a1, a2);
+    return Clip(x1 - penWidth / 2, y1 - penWidth / 2, x2 + (penWidth - 1) / 2 + 1, y2 + (penWidth - 1) / 2 + 1,
+                width, height);
+}
+
 }  // namespace
 
 TBitmap::TBitmap(int width, int height)
@@ -112,6 +139,68 @@ void TBitmap::SetSize(int width, int height)
     height_ = std::max(height, 0);
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
                    kOpaque | clWhite);
+    background_.clear();
+    backgroundKept_ = false;
+    ink_.assign(static_cast<std::size_t>((width_ + kInkCellWidth - 1) / kInkCellWidth), InkSpan{0, 0});
+}
+
+// Records lines' pixels in [x1, x2) x [y1, y2), a non-empty area inside the bitmap.
+void TBitmap::AddInk(i64 x1, i64 y1, i64 x2, i64 y2)
+{
+    for (i64 cell = x1 / kInkCellWidth; cell <= (x2 - 1) / kInkCellWidth; ++cell) {
+        InkSpan& span = ink_[static_cast<std::size_t>(cell)];
+        if (span.top >= span.bottom)
+            span = {int(y1), int(y2)};
+        else
+            span = {std::min(span.top, int(y1)), std::max(span.bottom, int(y2))};
+    }
+}
+
+void TBitmap::ForgetInk()
+{
+    std::fill(ink_.begin(), ink_.end(), InkSpan{0, 0});
+}
+
+bool TBitmap::HoldsBackground(std::span<const TBlock> blocks) const
+{
+    return backgroundKept_ && std::ranges::equal(background_, blocks);
+}
+
+std::vector<TRect> ChangedArea(const TBitmap& before, const TBitmap& after)
+{
+    const bool sameBackground = before.width_ == after.width_ && before.height_ == after.height_ &&
+                                before.backgroundKept_ && after.backgroundKept_ &&
+                                before.background_ == after.background_;
+    if (!sameBackground) {
+        const int width = std::max(before.width_, after.width_);
+        const int height = std::max(before.height_, after.height_);
+        if (width == 0 || height == 0)
+            return {};
+        return {TRect{0, 0, width, height}};
+    }
+    // Bands of a few cells keep the rectangles few, so the window system gets few
+    // pieces, while still leaving out most of the unchanged background.
+    constexpr std::size_t kBandCells = 8;
+    const std::size_t cells = after.ink_.size();
+    std::vector<TRect> rects;
+    for (std::size_t band = 0; band < cells; band += kBandCells) {
+        int top = INT_MAX;
+        int bottom = INT_MIN;
+        for (std::size_t cell = band; cell < std::min(band + kBandCells, cells); ++cell)
+            for (const TBitmap* bitmap : {&before, &after}) {
+                const TBitmap::InkSpan span = bitmap->CellInk(cell);
+                if (span.top >= span.bottom)
+                    continue;
+                top = std::min(top, span.top);
+                bottom = std::max(bottom, span.bottom);
+            }
+        if (top < bottom) {
+            const int left = int(band) * TBitmap::kInkCellWidth;
+            const int right = std::min(int(band + kBandCells) * TBitmap::kInkCellWidth, after.width_);
+            rects.push_back(TRect{left, top, right, bottom});
+        }
+    }
+    return rects;
 }
 
 TColor TBitmap::Pixel(int x, int y) const
@@ -123,6 +212,7 @@ void TBitmap::SetPixel(int x, int y, TColor color)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
+    backgroundKept_ = false;
     pixels_[static_cast<std::size_t>(y) * width_ + x] = kOpaque | color;
 }
 
@@ -136,8 +226,8 @@ void TCanvas::MoveTo(int x, int y)
 void TCanvas::Plot(std::int64_t x, std::int64_t y)
 {
     const i64 w = std::max(Pen.Width, 1);
-    FillClipped(bitmap_, x - w / 2, y - w / 2, x + (w - 1) / 2 + 1, y + (w - 1) / 2 + 1,
-                Pen.Color);
+    FillClipped(bitmap_.Pixels(), bitmap_.Width(), bitmap_.Height(), x - w / 2, y - w / 2,
+                x + (w - 1) / 2 + 1, y + (w - 1) / 2 + 1, Pen.Color);
 }
 
 void TCanvas::LineTo(int x, int y)
@@ -168,10 +258,21 @@ void TCanvas::LineTo(int x, int y)
     const i64 denominator = 2 * major.delta;
     i64 offset = i64(start / u128(denominator));
     i64 remainder = i64(start % u128(denominator));
+    const Clipped ink = LineInk(major, minor, xMajor, steps, offset, w, bitmap_.Width(), bitmap_.Height());
+    if (!ink.Empty())
+        bitmap_.AddInk(ink.left, ink.top, ink.right, ink.bottom);
+    // A 1-pixel pen's visible steps all lie inside the bitmap: they are set directly.
+    std::uint32_t* const bits = bitmap_.Pixels();
+    const std::uint32_t value = kOpaque | Pen.Color;
     for (i64 t = steps.first; t <= steps.last; ++t) {
         const i64 a = major.start + major.sign * t;
         const i64 b = minor.start + minor.sign * offset;
-        Plot(xMajor ? a : b, xMajor ? b : a);
+        const i64 x = xMajor ? a : b;
+        const i64 y = xMajor ? b : a;
+        if (w == 1)
+            bits[static_cast<std::size_t>(y) * bitmap_.Width() + static_cast<std::size_t>(x)] = value;
+        else
+            Plot(x, y);
         remainder += 2 * minor.delta;
         if (remainder >= denominator) {
             remainder -= denominator;
@@ -180,15 +281,56 @@ void TCanvas::LineTo(int x, int y)
     }
 }
 
-void TCanvas::FillRect(int x1, int y1, int x2, int y2)
+void TCanvas::Fill(i64 x1, i64 y1, i64 x2, i64 y2, TColor color)
 {
-    FillClipped(bitmap_, x1, y1, x2, y2, Brush.Color);
+    FillClipped(bitmap_.Pixels(), bitmap_.Width(), bitmap_.Height(), x1, y1, x2, y2, color);
 }
 
+void TCanvas::FillRect(int x1, int y1, int x2, int y2)
+{
+    bitmap_.backgroundKept_ = false;
+    Fill(x1, y1, x2, y2, Brush.Color);
+}
+
+// The outline is the rectangle less its inside: the top and bottom rows and the left
+// and right columns between them.
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
-    FillClipped(bitmap_, x1, y1, x2, y2, Pen.Color);
-    FillClipped(bitmap_, i64(x1) + 1, i64(y1) + 1, i64(x2) - 1, i64(y2) - 1, Brush.Color);
+    bitmap_.backgroundKept_ = false;
+    const i64 left = x1, top = y1, right = x2, bottom = y2;
+    const bool hasInside = left + 1 < right - 1 && top + 1 < bottom - 1;
+    if (Pen.Color == Brush.Color || !hasInside) {
+        Fill(left, top, right, bottom, hasInside ? Brush.Color : Pen.Color);
+        return;
+    }
+    Fill(left, top, right, top + 1, Pen.Color);
+    Fill(left, top + 1, left + 1, bottom - 1, Pen.Color);
+    Fill(left + 1, top + 1, right - 1, bottom - 1, Brush.Color);
+    Fill(right - 1, top + 1, right, bottom - 1, Pen.Color);
+    Fill(left, bottom - 1, right, bottom, Pen.Color);
+}
+
+void TCanvas::PaintBackground(std::span<const TBlock> blocks)
+{
+    TBitmap& bitmap = bitmap_;
+    if (bitmap.HoldsBackground(blocks)) {
+        for (std::size_t cell = 0; cell < bitmap.ink_.size(); ++cell) {
+            const TBitmap::InkSpan span = bitmap.CellInk(cell);
+            if (span.top >= span.bottom)
+                continue;
+            const i64 left = i64(cell) * TBitmap::kInkCellWidth;
+            const i64 right = left + TBitmap::kInkCellWidth;
+            for (const TBlock& block : blocks)
+                Fill(std::max<i64>(block.x1, left), std::max<i64>(block.y1, span.top),
+                     std::min<i64>(block.x2, right), std::min<i64>(block.y2, span.bottom), block.color);
+        }
+    } else {
+        for (const TBlock& block : blocks)
+            Fill(block.x1, block.y1, block.x2, block.y2, block.color);
+        bitmap.background_.assign(blocks.begin(), blocks.end());
+    }
+    bitmap.backgroundKept_ = true;
+    bitmap.ForgetInk();
 }
 
 }  // namespace raster

@@ -281,6 +281,42 @@ private slots:
             QCOMPARE(rows, std::vector<int>{zeroRow});
         }
     }
+
+    // A run's frames drawn on one bitmap, where each frame clears only what the last
+    // one drew, have the pixels of the same frames drawn on fresh bitmaps; the walls
+    // change on some frames.
+    void framesOnOneBitmapMatchFreshBitmaps_data() {
+        QTest::addColumn<bool>("wall");
+        QTest::addRow("free packet") << false;
+        QTest::addRow("packet at the wall") << true;
+    }
+    void framesOnOneBitmapMatchFreshBitmaps() {
+        QFETCH(bool, wall);
+        SetUpRun(0);
+        for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
+            ScanCurve(curve, PlotSwitches{}, wall ? WallPacketValues : PacketValues);
+        TBitmap kept(kWidth, kHeight);
+        for (int step = 1; step <= 12; ++step) {
+            SetUpRun(step * 90.0);
+            PlotSwitches sw;
+            sw.RightWall = wall || step % 4 == 1;
+            sw.LeftWall = step % 3 == 2;
+            TBitmap fresh(kWidth, kHeight);
+            for (TBitmap* bitmap : {&kept, &fresh}) {
+                DrawPlotFrame(*bitmap, sw);
+                for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) RoutineOf(wall, curve)(step, *bitmap, sw);
+            }
+            int curvePixels = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    if (kept.Pixel(x, y) != fresh.Pixel(x, y))
+                        QFAIL(qPrintable(QString("frame %1, pixel (%2, %3)").arg(step).arg(x).arg(y)));
+                    const TColor c = fresh.Pixel(x, y);
+                    if (c != raster::clWhite && c != raster::clGray) ++curvePixels;
+                }
+            QVERIFY(curvePixels >= kMinInside);
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestPacketPlots)

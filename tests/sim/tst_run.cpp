@@ -285,6 +285,53 @@ private slots:
         QCOMPARE(SimulationState.WaveCount, 7);  // the set stays as it was
     }
 
+    // The plot window shows each frame as the run presents it and keeps the last one
+    // after the run, through repaints; the frames differ, so a stale picture shows.
+    void plotWindowKeepsTheLastFrame() {
+        SetSteps("3");
+        Form1->Edit4->SetText("200");
+        std::vector<QImage> shown;
+        onFrame_ = [&](int) { shown.push_back(Form2->grab().toImage()); };
+        BoxAnswerer boxes;
+        ClickStart();
+        QCOMPARE(shown.size(), std::size_t(3));
+        QVERIFY(shown[1] != shown[2]);
+        const QImage last = shown[2];
+        QCOMPARE(Form2->Picture().convertToFormat(last.format()), last);
+        Form2->repaint();
+        QCOMPARE(Form2->grab().toImage(), last);
+        Form2->Close();
+        Form2->ShowMaximised();
+        QCOMPARE(Form2->grab().toImage(), last);
+    }
+
+    // A frame whose arithmetic faults is never shown: the plot window keeps the frame
+    // before it, also when the error box makes it repaint.
+    void faultingFrameIsNeverShown() {
+        SetSteps("5");
+        Form1->Edit4->SetText("200");
+        QImage beforeFault;
+        onFrame_ = [&](int stepIndex) {
+            if (stepIndex != 1) return;
+            beforeFault = Form2->grab().toImage();
+            SimulationState.XZoom = 0;  // the next frame's columns are 0 / 0
+        };
+        QImage duringBox;
+        BoxAnswerer boxes;
+        boxes.Then([](TMessageDialog& box) { box.Answer(TModalResult::mrYes); });
+        boxes.Then([&](TMessageDialog& box) {
+            Form2->repaint();
+            duringBox = Form2->grab().toImage();
+            box.Answer(TModalResult::mrOk);
+        });
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(2));
+        QCOMPARE(QString::fromStdString(boxes.texts.back()), QStringLiteral("Invalid floating point operation."));
+        QVERIFY(!beforeFault.isNull());
+        QCOMPARE(duringBox, beforeFault);
+        QCOMPARE(Form2->grab().toImage(), beforeFault);
+    }
+
     void timeStepZeroFailsBeforeAnyFrame() {
         Form1->Edit4->SetText("0");
         SetSteps("3");

@@ -435,6 +435,74 @@ private slots:
         }
     }
 
+    // Where the picture does not reach, the form's background shows; a picture that
+    // covers the client area is painted without a background under it.
+    void backgroundShowsOnlyWherePictureEnds() {
+        TForm form("Picture", 208, 127);  // client 200 x 100
+        form.SetColor(QColor(10, 200, 30));
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.testAttribute(Qt::WA_OpaquePaintEvent));
+        raster::TBitmap narrow(150, 250);
+        FillPattern(narrow);
+        form.CopyPicture(narrow);
+        QVERIFY(!form.testAttribute(Qt::WA_OpaquePaintEvent));
+        const QImage shown = form.grab().toImage();
+        QCOMPARE(shown.pixel(149, 50) & 0xFFFFFFu, narrow.Pixel(149, 50));
+        QCOMPARE(QColor(shown.pixel(150, 50)), QColor(10, 200, 30));
+        QCOMPARE(QColor(shown.pixel(199, 99)), QColor(10, 200, 30));
+        raster::TBitmap wide(260, 100);
+        form.CopyPicture(wide);
+        QVERIFY(form.testAttribute(Qt::WA_OpaquePaintEvent));
+        form.resize(300, 100);
+        QVERIFY(!form.testAttribute(Qt::WA_OpaquePaintEvent));
+        form.ClearPicture();
+        QVERIFY(form.Picture().isNull());
+        QCOMPARE(QColor(form.grab().toImage().pixel(20, 20)), QColor(10, 200, 30));
+    }
+
+    // Frames are drawn on two bitmaps in turn, each shown as it was drawn; the form
+    // keeps the last one shown after the frames end, and a frame drawn but not shown
+    // never appears.
+    void framesAreShownAsDrawn() {
+        TForm form("Frames", 208, 127);  // client 200 x 100
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        raster::TBitmap earlier(200, 100);
+        FillPattern(earlier);
+        form.CopyPicture(earlier);
+        QImage last;
+        {
+            TFormFrames frames(form, 200, 100);
+            std::vector<const raster::TBitmap*> drawnOn;
+            for (int frame = 0; frame < 4; ++frame) {
+                raster::TBitmap& bitmap = frames.Bitmap();
+                drawnOn.push_back(&bitmap);
+                const raster::TBlock background{0, 0, 200, 100, raster::clWhite};
+                bitmap.Canvas().PaintBackground({&background, 1});
+                bitmap.Canvas().Pen.Color = raster::clBlue;
+                bitmap.Canvas().MoveTo(10, 10 + 20 * frame);
+                bitmap.Canvas().LineTo(190, 10 + 20 * frame);
+                QCOMPARE(form.grab().toImage(), frame == 0 ? form.Picture().convertToFormat(QImage::Format_RGB32) : last);
+                frames.Present();
+                last = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                QCOMPARE(last.pixel(100, 10 + 20 * frame) & 0xFFFFFFu, raster::clBlue);
+                if (frame > 0) QCOMPARE(last.pixel(100, 10 + 20 * (frame - 1)) & 0xFFFFFFu, raster::clWhite);
+                QCOMPARE(form.Picture().convertToFormat(QImage::Format_RGB32), last);
+                QVERIFY(form.testAttribute(Qt::WA_OpaquePaintEvent));
+            }
+            QVERIFY(drawnOn[0] != drawnOn[1]);
+            QCOMPARE(drawnOn[0], drawnOn[2]);
+            QCOMPARE(drawnOn[1], drawnOn[3]);
+            raster::TBitmap& unshown = frames.Bitmap();
+            unshown.Canvas().Brush.Color = raster::clRed;
+            unshown.Canvas().FillRect(0, 0, 200, 100);
+        }
+        form.repaint();
+        QCOMPARE(form.grab().toImage().convertToFormat(QImage::Format_RGB32), last);
+        QCOMPARE(form.Picture().convertToFormat(QImage::Format_RGB32), last);
+    }
+
     void closeHidesTheForm() {
         TForm form("Closing", 208, 127);
         bool visibleInOnClose = true;

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
+#include <vector>
 
 #include "platform/raster/raster.h"
 
@@ -146,6 +148,68 @@ void DrawLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, int width, TColor
     canvas.LineTo(x1, y1);
 }
 
+// A frame's background: white, and grey blocks at the sides when asked for.
+std::vector<TBlock> Background(int width, int height, bool left, bool right)
+{
+    std::vector<TBlock> blocks{{0, 0, width, height, clWhite}};
+    if (right)
+        blocks.push_back({width * 9 / 10, 0, width, height, clGray});
+    if (left)
+        blocks.push_back({0, 0, width / 10, height, clGray});
+    return blocks;
+}
+
+// A polyline over every column with random rows, some far outside the bitmap.
+void DrawRandomCurve(TBitmap& bitmap, std::mt19937& random, int penWidth, TColor color)
+{
+    std::uniform_int_distribution<int> row(-bitmap.Height() / 2, bitmap.Height() * 3 / 2);
+    std::uniform_int_distribution<int> jump(0, 9);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = color;
+    canvas.Pen.Width = penWidth;
+    int y = row(random);
+    canvas.MoveTo(0, y);
+    for (int x = 1; x <= bitmap.Width(); ++x) {
+        y = jump(random) == 0 ? row(random) : y + jump(random) - 4;
+        canvas.LineTo(x, jump(random) == 0 ? INT_MIN / 2 : y);
+    }
+}
+
+// A gentle polyline over every column around the middle row, shifted by phase.
+void DrawWave(TBitmap& bitmap, int phase, TColor color)
+{
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = color;
+    canvas.Pen.Width = 1;
+    const auto row = [&](int x) { return bitmap.Height() / 2 + (x + phase) % 17 - 8; };
+    canvas.MoveTo(0, row(0));
+    for (int x = 1; x <= bitmap.Width(); ++x)
+        canvas.LineTo(x, row(x));
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b)
+{
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::equal(a.Bits(), a.Bits() + std::size_t(a.Width()) * a.Height(), b.Bits());
+}
+
+// Pixels in which two bitmaps of one size differ that no rectangle of the list holds.
+QList<QPoint> UncoveredChanges(const TBitmap& a, const TBitmap& b, const std::vector<TRect>& rects)
+{
+    QList<QPoint> uncovered;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            if (a.Pixel(x, y) == b.Pixel(x, y))
+                continue;
+            const bool held = std::any_of(rects.begin(), rects.end(), [&](const TRect& r) {
+                return r.x1 <= x && x < r.x2 && r.y1 <= y && y < r.y2;
+            });
+            if (!held)
+                uncovered.append(QPoint(x, y));
+        }
+    return uncovered;
+}
+
 }  // namespace
 
 class TestRaster : public QObject {
@@ -176,6 +240,13 @@ private slots:
     void penWidthSquares_data();
     void penWidthSquares();
     void drawingOnEmptyBitmapIsHarmless();
+    void rectangleWritesEachPixelOnce();
+    void backgroundRepaintMatchesFullFill_data();
+    void backgroundRepaintMatchesFullFill();
+    void otherDrawingForcesFullBackground_data();
+    void otherDrawingForcesFullBackground();
+    void changedAreaHoldsEveryChange();
+    void changedAreaOfDifferentBackgrounds();
 };
 
 void TestRaster::colourConstants_data()
@@ -631,6 +702,155 @@ void TestRaster::drawingOnEmptyBitmapIsHarmless()
     QCOMPARE(canvas.PenY(), 10);
     QCOMPARE(bitmap.Width(), 0);
     QCOMPARE(bitmap.Height(), 0);
+}
+
+// The outline and the inside are written once each: pixels written earlier under the
+// inside keep nothing of the outline's colour, even with both colours differing.
+void TestRaster::rectangleWritesEachPixelOnce()
+{
+    TBitmap bitmap(6, 5);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = kInk;
+    canvas.Brush.Color = kOther;
+    canvas.Rectangle(0, 0, 6, 5);
+    QCOMPARE(PixelsOf(bitmap, kOther), RectPoints(1, 1, 5, 4));
+    QCOMPARE(PixelsOf(bitmap, kInk).size(), 6 * 5 - 4 * 3);
+    canvas.Brush.Color = kInk;
+    canvas.Rectangle(0, 0, 6, 5);
+    QCOMPARE(PixelsOf(bitmap, kInk).size(), 6 * 5);
+}
+
+// Frames of moving curves over a background that sometimes changes: repainting only
+// what the last frame's lines reached gives the pixels of a full fill every time.
+void TestRaster::backgroundRepaintMatchesFullFill_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("penWidth");
+    QTest::addRow("plot") << 203 << 61 << 1;
+    QTest::addRow("narrow") << 5 << 40 << 1;
+    QTest::addRow("cell multiple") << 64 << 33 << 1;
+    QTest::addRow("wide pen") << 97 << 50 << 3;
+}
+
+void TestRaster::backgroundRepaintMatchesFullFill()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, penWidth);
+    TBitmap kept(width, height);
+    std::mt19937 random(7);
+    for (int frame = 0; frame < 12; ++frame) {
+        const bool walls = frame % 5 != 3;
+        const std::vector<TBlock> blocks = Background(width, height, walls && frame % 2 == 0, walls);
+        kept.Canvas().PaintBackground(blocks);
+        TBitmap fresh(width, height);
+        for (const TBlock& b : blocks) {
+            fresh.Canvas().Brush.Color = b.color;
+            fresh.Canvas().FillRect(b.x1, b.y1, b.x2, b.y2);
+        }
+        QVERIFY2(SamePixels(kept, fresh), qPrintable(QStringLiteral("background of frame %1").arg(frame)));
+        const std::mt19937 state = random;
+        for (TColor color : {clRed, clGreen, clBlue}) DrawRandomCurve(kept, random, penWidth, color);
+        random = state;
+        for (TColor color : {clRed, clGreen, clBlue}) DrawRandomCurve(fresh, random, penWidth, color);
+        QVERIFY2(SamePixels(kept, fresh), qPrintable(QStringLiteral("curves of frame %1").arg(frame)));
+    }
+}
+
+// Drawing other than lines between two backgrounds is not tracked: the next
+// background is painted in full and wipes it out.
+void TestRaster::otherDrawingForcesFullBackground_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addRow("SetPixel") << 0;
+    QTest::addRow("FillRect") << 1;
+    QTest::addRow("Rectangle") << 2;
+    QTest::addRow("Bits") << 3;
+}
+
+void TestRaster::otherDrawingForcesFullBackground()
+{
+    QFETCH(int, kind);
+    TBitmap bitmap(40, 30);
+    const std::vector<TBlock> blocks = Background(40, 30, true, true);
+    bitmap.Canvas().PaintBackground(blocks);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = kInk;
+    canvas.Brush.Color = kInk;
+    switch (kind) {
+        case 0: bitmap.SetPixel(20, 15, kInk); break;
+        case 1: canvas.FillRect(20, 15, 21, 16); break;
+        case 2: canvas.Rectangle(20, 15, 21, 16); break;
+        case 3: bitmap.Bits()[15 * 40 + 20] = 0xFF000000u | kInk; break;
+    }
+    QCOMPARE(bitmap.Pixel(20, 15), kInk);
+    canvas.PaintBackground(blocks);
+    QCOMPARE(bitmap.Pixel(20, 15), clWhite);
+    QVERIFY(PixelsOf(bitmap, kInk).isEmpty());
+}
+
+// Two frames drawn one after the other on two bitmaps, as a window shows them in
+// turn: every pixel in which the shown frame and the next differ is in the area.
+void TestRaster::changedAreaHoldsEveryChange()
+{
+    const int width = 300;
+    const int height = 80;
+    TBitmap frames[2] = {TBitmap(width, height), TBitmap(width, height)};
+    const std::vector<TBlock> blocks = Background(width, height, false, true);
+    std::mt19937 random(11);
+    std::size_t smallest = std::size_t(width) * height;
+    for (int frame = 0; frame < 8; ++frame) {
+        TBitmap& next = frames[frame % 2];
+        const TBitmap& shown = frames[1 - frame % 2];
+        next.Canvas().PaintBackground(blocks);
+        if (frame == 5)
+            DrawRandomCurve(next, random, 1, clRed);
+        else
+            DrawWave(next, 5 * frame, frame % 3 == 0 ? clGreen : clBlue);
+        const std::vector<TRect> area = ChangedArea(shown, next);
+        QCOMPARE(UncoveredChanges(shown, next, area), QList<QPoint>());
+        std::size_t pixels = 0;
+        for (const TRect& r : area) {
+            QVERIFY(0 <= r.x1 && r.x1 < r.x2 && r.x2 <= width);
+            QVERIFY(0 <= r.y1 && r.y1 < r.y2 && r.y2 <= height);
+            pixels += std::size_t(r.x2 - r.x1) * (r.y2 - r.y1);
+        }
+        if (frame > 0 && frame != 5 && frame != 6)
+            smallest = std::min(smallest, pixels);
+    }
+    // Once both hold the same background, gentle curves change a band around the middle.
+    QVERIFY2(smallest <= std::size_t(width) * 18, qPrintable(QString::number(smallest)));
+
+    TBitmap a(width, height);
+    TBitmap b(width, height);
+    a.Canvas().PaintBackground(blocks);
+    b.Canvas().PaintBackground(blocks);
+    QVERIFY(ChangedArea(a, b).empty());
+    a.Canvas().Pen.Color = kInk;
+    a.Canvas().MoveTo(40, 10);
+    a.Canvas().LineTo(41, 10);
+    QCOMPARE(ChangedArea(a, b), (std::vector<TRect>{{0, 10, 128, 11}}));
+}
+
+// Different sizes or backgrounds, or drawing that is not tracked: the whole area.
+void TestRaster::changedAreaOfDifferentBackgrounds()
+{
+    TBitmap a(30, 20);
+    TBitmap b(30, 20);
+    const std::vector<TRect> whole{{0, 0, 30, 20}};
+    QCOMPARE(ChangedArea(a, b), whole);  // neither painted a background yet
+    a.Canvas().PaintBackground(Background(30, 20, false, true));
+    b.Canvas().PaintBackground(Background(30, 20, true, true));
+    QCOMPARE(ChangedArea(a, b), whole);
+    b.Canvas().PaintBackground(Background(30, 20, false, true));
+    QVERIFY(ChangedArea(a, b).empty());
+    b.SetPixel(3, 3, kInk);
+    QCOMPARE(ChangedArea(a, b), whole);
+    TBitmap c(25, 40);
+    c.Canvas().PaintBackground(Background(25, 40, false, true));
+    QCOMPARE(ChangedArea(a, c), (std::vector<TRect>{{0, 0, 30, 40}}));
+    QVERIFY(ChangedArea(TBitmap(0, 5), TBitmap(0, 0)).empty());
 }
 
 QTEST_APPLESS_MAIN(TestRaster)
