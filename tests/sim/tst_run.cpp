@@ -286,6 +286,38 @@ private slots:
         QVERIFY(fixture::ExtremesOf(SimulationState) == good);
     }
 
+    // An automatic build that faults leaves the set as it was, so that a later manual
+    // run draws the set the editor made.
+    void faultingBuildKeepsTheSetForAManualRun() {
+        SetSteps("1");
+        SimulationState.WaveCount = 3;
+        for (int n = 1; n <= 3; ++n) {
+            SimulationState.WaveK[n] = 0.001 * n;
+            SimulationState.WaveOmega[n] = 0.01 * n;
+            SimulationState.WaveAmp[n] = 1;
+        }
+        Form1->CheckBox4->SetChecked(true);
+        Form1->Edit9->SetText("10");
+        Form1->Edit1->SetText("-0.1");
+        BoxAnswerer boxes;
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(0));
+        QCOMPARE(boxes.texts, std::vector<std::string>{"Invalid floating point operation."});
+        QCOMPARE(SimulationState.WaveCount, 3);
+        for (int n = 1; n <= 3; ++n) QCOMPARE(SimulationState.WaveK[n], 0.001 * n);
+
+        Form1->Edit1->SetText("0.1");
+        Form1->Edit9->SetText("3");
+        Form1->CheckBox5->SetChecked(true);
+        ClickStart();
+        Form1->CheckBox5->SetChecked(false);
+        Form1->CheckBox4->SetChecked(false);
+        Form1->Edit9->SetText("10");
+        QCOMPARE(frames_.size(), std::size_t(1));
+        QCOMPARE(boxes.texts.back(), std::string("Continue with simulation ?"));
+        QVERIFY(std::isfinite(SimulationState.MaxP) && SimulationState.MaxP > 0);
+    }
+
     void timeStepZeroFailsBeforeAnyFrame() {
         Form1->Edit4->SetText("0");
         SetSteps("3");
