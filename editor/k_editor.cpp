@@ -98,13 +98,29 @@ int EntryColumn(const EditorGeometry& g, int j) {
     return rtl::RoundToInt32(column);
 }
 
+// Why Alpha (the last run's Planck/(Mass*dispersion^2), or its box length with "Left
+// Wall") is not positive, in the control panel's words.
+std::string AlphaRefusal() {
+    const TSimulationState& s = SimulationState;
+    if (!s.RunStarted) return "run the simulation once first";
+    std::string cause;
+    if (s.Planck == 0)
+        cause = "Planck's is 0";
+    else if ((s.Mass < 0) != (s.Planck < 0))
+        cause = s.Mass < 0 ? "negative Mass" : "negative Planck's";
+    else if (s.XZoom < 0)
+        cause = "negative X-Zoom";
+    const std::string text = "the last run's Alpha is not positive";
+    return cause.empty() ? text : text + " (" + cause + ")";
+}
+
 // Why a press cannot make an entry, or an empty text when it can.
 std::string PressRefusal(const EditorGeometry& g) {
     const TSimulationState& s = SimulationState;
     const std::string prefix = "No plane wave added: ";
     if (s.WaveCount >= MaxWaves)
         return prefix + "the set is full (" + rtl::IntToStr(MaxWaves) + " plane waves)";
-    if (!(s.Alpha > 0)) return prefix + "run the simulation once first";
+    if (!(s.Alpha > 0)) return prefix + AlphaRefusal();
     if (s.Mass == 0) return prefix + "the mass is zero";
     if (g.S == 0) return prefix + "the window is too narrow";
     return {};

@@ -149,6 +149,7 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
     RunInProgressScope inProgress;
     TSimulationState& s = SimulationState;
     s.Alpha = Guarded([&] { return s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion); });
+    s.RunStarted = true;
     const std::int64_t n0 = rtl::RoundToInt32(Guarded([&] { return startTime / s.TimeStep; }));
     startTime = Guarded([&] { return startTime - s.TimeStep; });
     const double alpha2 = Guarded([&] { return s.Alpha * s.Alpha; });
