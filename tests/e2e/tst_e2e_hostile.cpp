@@ -130,7 +130,10 @@ private slots:
         std::vector<QPoint> seen;
         WaitUntil(
             [&] {
-                if (!questionSeen && !x_.FindWindows(ExactName(kQuestionTitle)).isEmpty()) {
+                // Only a box of the running program that xwininfo finds viewable counts:
+                // the window search may still list a window of a program that is ending.
+                for (const QString& id : x_.FindWindows(ExactName(kQuestionTitle))) {
+                    if (questionSeen || !x_.ProgramRunning() || !ui_.IsShown(id)) continue;
                     questionSeen = true;
                     SaveArtifact(x_.Capture(), QStringLiteral("hostile_quit_during_start.png"));
                 }
