@@ -90,7 +90,7 @@ class TestE2eHostile : public FreeParticleTest {
     }
 
 private slots:
-    // Item 1: three Starts 1 ms apart make one run: one question over the plot window;
+    // three Starts 1 ms apart make one run: one question over the plot window;
     // after Yes and Backspace no other question comes, and Start works again.
     void threeStartsMakeOneRun() {
         QVERIFY2(ClickInOneBatch(ClickWords(panel::Panel1, 3)), "xdotool could not click Start");
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(x_.ProgramRunning());
     }
 
-    // Item 1: Quit clicked right after Start, while Start waits for the maximised plot
+    // Quit clicked right after Start, while Start waits for the maximised plot
     // window: Start ends without a question, the panel shakes about its place, and the
     // program ends.
     void quitDuringStartShakesAndEnds() {
@@ -148,7 +148,7 @@ private slots:
         ExpectCleanExit();
     }
 
-    // Item 2: a second Quit during the shake is ignored: the panel stays on the one
+    // a second Quit during the shake is ignored: the panel stays on the one
     // circle about its starting place, and the program ends once.
     void secondQuitDuringTheShakeIsIgnored() {
         QVERIFY2(ui_.FocusPanel(), qPrintable(ui_.Why()));
@@ -163,7 +163,7 @@ private slots:
         ExpectCleanExit();
     }
 
-    // Item 4: a first frame whose scan faults reports its error and leaves the curve
+    // a first frame whose scan faults reports its error and leaves the curve
     // scales of the run before; P switched on during the next run is drawn with those,
     // not as a red line along the top row.
     void faultingScanLeavesTheScalesOfTheRunBefore() {
@@ -211,8 +211,8 @@ private slots:
         QVERIFY2(WaitUntil([&] { return !ui_.IsShown(plot); }, 5000), "the plot window stayed after Backspace");
     }
 
-    // Item 6: Start brings a minimised plot window back maximised and in front, with
-    // the question over it; item 7: Y answers it.
+    // Start brings a minimised plot window back maximised and in front, with
+    // the question over it; Y answers it.
     void startRestoresAMinimisedPlotWindow() {
         QVERIFY2(ui_.SetText(panel::Edit5, QStringLiteral("2")), qPrintable(ui_.Why()));
         const QString plot = ui_.RunToTheEnd();
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(ui_.IsShown(plot));
     }
 
-    // Item 7: N answers No (the plot window closes), Y answers Yes (the run goes on).
+    // N answers No (the plot window closes), Y answers Yes (the run goes on).
     void questionAnswersPlainYAndN() {
         const QString first = ui_.StartExpectingBox(kQuestionTitle);
         QVERIFY2(!first.isEmpty(), qPrintable(ui_.Why()));
