@@ -90,7 +90,7 @@ class TestE2eHostile : public FreeParticleTest {
     }
 
 private slots:
-    // three Starts 1 ms apart make one run: one question over the plot window;
+    // Three Starts 1 ms apart make one run: one question over the plot window;
     // after Yes and Backspace no other question comes, and Start works again.
     void threeStartsMakeOneRun() {
         QVERIFY2(ClickInOneBatch(ClickWords(panel::Panel1, 3)), "xdotool could not click Start");
@@ -148,7 +148,7 @@ private slots:
         ExpectCleanExit();
     }
 
-    // a second Quit during the shake is ignored: the panel stays on the one
+    // A second Quit during the shake is ignored: the panel stays on the one
     // circle about its starting place, and the program ends once.
     void secondQuitDuringTheShakeIsIgnored() {
         QVERIFY2(ui_.FocusPanel(), qPrintable(ui_.Why()));
@@ -163,7 +163,7 @@ private slots:
         ExpectCleanExit();
     }
 
-    // a first frame whose scan faults reports its error and leaves the curve
+    // A first frame whose scan faults reports its error and leaves the curve
     // scales of the run before; P switched on during the next run is drawn with those,
     // not as a red line along the top row.
     void faultingScanLeavesTheScalesOfTheRunBefore() {
