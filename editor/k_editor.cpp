@@ -98,40 +98,44 @@ int EntryColumn(const EditorGeometry& g, int j) {
     return rtl::RoundToInt32(column);
 }
 
+// Why Alpha (the last run's Planck/(Mass*dispersion^2), or its box length with "Left
+// Wall") is not positive, in the control panel's words.
+std::string AlphaRefusal() {
+    const TSimulationState& s = SimulationState;
+    if (!s.RunStarted) return "run the simulation once first";
+    std::string cause;
+    if (s.Planck == 0)
+        cause = "Planck's is 0";
+    else if ((s.Mass < 0) != (s.Planck < 0))
+        cause = s.Mass < 0 ? "negative Mass" : "negative Planck's";
+    else if (s.XZoom < 0)
+        cause = "negative X-Zoom";
+    const std::string text = "the last run's Alpha is not positive";
+    return cause.empty() ? text : text + " (" + cause + ")";
+}
+
 // Why a press cannot make an entry, or an empty text when it can.
 std::string PressRefusal(const EditorGeometry& g) {
     const TSimulationState& s = SimulationState;
     const std::string prefix = "No plane wave added: ";
     if (s.WaveCount >= MaxWaves)
         return prefix + "the set is full (" + rtl::IntToStr(MaxWaves) + " plane waves)";
-    if (!(s.Alpha > 0)) return prefix + "run the simulation once first";
+    if (!(s.Alpha > 0)) return prefix + AlphaRefusal();
     if (s.Mass == 0) return prefix + "the mass is zero";
     if (g.S == 0) return prefix + "the window is too narrow";
     return {};
 }
 
 // Stores entry n for a press in column x: k = ((x-C)/S)/sqrt(Alpha) + K0 by the entry
-// rule. On a floating-point fault the entry keeps its earlier values and the platform
-// error is raised.
+// rule. The entry is computed aside: on a floating-point fault it keeps its earlier
+// values and the platform error is raised.
 void StorePressedEntry(const EditorGeometry& g, int n, int x) {
-    TSimulationState& s = SimulationState;
-    const double oldK = s.WaveK[n];
-    const double oldOmega = s.WaveOmega[n];
-    const double oldAmp = s.WaveAmp[n];
-    rtl::ClearFpFaults();
-    double k = (static_cast<double>(std::int64_t{x} - g.C) / g.S) / std::sqrt(s.Alpha) + s.K0;
-    rtl::Observe(k);
-    SetWaveEntry(n, k);
-    rtl::Observe(s.WaveOmega[n]);
-    rtl::Observe(s.WaveAmp[n]);
-    try {
-        rtl::RaiseFpFaults();
-    } catch (...) {
-        s.WaveK[n] = oldK;
-        s.WaveOmega[n] = oldOmega;
-        s.WaveAmp[n] = oldAmp;
-        throw;
-    }
+    const TSimulationState& s = SimulationState;
+    const WaveEntry entry = rtl::FpGuarded([&] {
+        const double k = (static_cast<double>(std::int64_t{x} - g.C) / g.S) / std::sqrt(s.Alpha) + s.K0;
+        return WaveEntryOf(k, s.Alpha);
+    });
+    StoreWaveEntry(n, entry);
 }
 
 }  // namespace

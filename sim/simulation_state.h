@@ -29,6 +29,7 @@ struct TSimulationState {
     std::int32_t PlotWidth = 0;     // client width of the plot window at Start
     std::int32_t StepCount = 0;     // frames to show; 0 or less: no limit
     std::int32_t PlotHeight = 0;    // client height of the plot window at Start
+    bool RunStarted = false;        // a run has set Alpha since program start
     double WaveK[MaxWaves + 1] = {};      // wave number of entry n (position 0 unused)
     double WaveOmega[MaxWaves + 1] = {};  // angular frequency of entry n
     double WaveAmp[MaxWaves + 1] = {};    // amplitude of entry n

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/prctl.h>
+#include <sys/types.h>
 
 namespace e2e {
 
@@ -185,6 +186,14 @@ public:
     QProcess::ExitStatus ProgramExitStatus() const { return program_.exitStatus(); }
 
     void StopProgram() { Stop(program_); }
+
+    // Holds the program still (SIGSTOP) or lets it go on (SIGCONT). Input given while it
+    // is held waits in its connection to the X server, as input does while a program is
+    // busy, and arrives in one batch when it goes on.
+    bool HoldProgram(bool hold) {
+        const qint64 pid = program_.processId();
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), hold ? SIGSTOP : SIGCONT) == 0;
+    }
 
     // ---- windows ----
 

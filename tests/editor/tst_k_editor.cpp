@@ -32,6 +32,8 @@ constexpr double kK250 = 0.0034188611699158106;  // K0 - 0.5/sqrt(Alpha)
 void SetDefaultRunState() {
     fixture::SetDefaultParticle();
     SimulationState.Alpha = 100000;
+    SimulationState.XZoom = 0.04;
+    SimulationState.RunStarted = true;
 }
 
 bool NearlyEqual(double actual, double expected, double relative) {
@@ -303,32 +305,51 @@ private slots:
     // ---- presses that make no entry ----
 
     void refusedPress_data() {
+        QTest::addColumn<bool>("runStarted");
         QTest::addColumn<double>("alpha");
         QTest::addColumn<double>("mass");
+        QTest::addColumn<double>("planck");
+        QTest::addColumn<double>("zoom");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("width");
         QTest::addColumn<std::string>("caption");
-        QTest::addRow("before any run") << 0.0 << 0.0 << 0 << 600
-                                        << std::string("No plane wave added: run the simulation once first");
-        QTest::addRow("negative Alpha") << -1.0 << 0.1 << 0 << 600
-                                        << std::string("No plane wave added: run the simulation once first");
-        QTest::addRow("zero mass") << 100000.0 << 0.0 << 0 << 600 << std::string("No plane wave added: the mass is zero");
-        QTest::addRow("set full") << 100000.0 << 0.1 << 1000 << 600
-                                  << std::string("No plane wave added: the set is full (1000 plane waves)");
-        QTest::addRow("client 5 pixels wide") << 100000.0 << 0.1 << 0 << 5
-                                              << std::string("No plane wave added: the window is too narrow");
+        const std::string prefix = "No plane wave added: ";
+        const std::string notPositive = prefix + "the last run's Alpha is not positive";
+        QTest::addRow("before any run") << false << 0.0 << 0.0 << 0.0 << 0.0 << 0 << 600
+                                        << prefix + "run the simulation once first";
+        QTest::addRow("negative Mass") << true << -100000.0 << -0.1 << 100.0 << 0.04 << 0 << 600
+                                       << notPositive + " (negative Mass)";
+        QTest::addRow("negative Planck's") << true << -100000.0 << 0.1 << -100.0 << 0.04 << 0 << 600
+                                           << notPositive + " (negative Planck's)";
+        QTest::addRow("Planck's 0") << true << 0.0 << 0.1 << 0.0 << 0.04 << 0 << 600
+                                    << notPositive + " (Planck's is 0)";
+        QTest::addRow("box modes, negative X-Zoom") << true << -20000.0 << -0.1 << -100.0 << -0.04 << 0 << 600
+                                                    << notPositive + " (negative X-Zoom)";
+        QTest::addRow("no known cause") << true << -1.0 << 0.1 << 100.0 << 0.04 << 0 << 600 << notPositive;
+        QTest::addRow("zero mass") << true << 100000.0 << 0.0 << 100.0 << 0.04 << 0 << 600
+                                   << prefix + "the mass is zero";
+        QTest::addRow("set full") << true << 100000.0 << 0.1 << 100.0 << 0.04 << 1000 << 600
+                                  << prefix + "the set is full (1000 plane waves)";
+        QTest::addRow("client 5 pixels wide") << true << 100000.0 << 0.1 << 100.0 << 0.04 << 0 << 5
+                                              << prefix + "the window is too narrow";
     }
     void refusedPress() {
+        QFETCH(bool, runStarted);
         QFETCH(double, alpha);
         QFETCH(double, mass);
+        QFETCH(double, planck);
+        QFETCH(double, zoom);
         QFETCH(int, count);
         QFETCH(int, width);
         QFETCH(std::string, caption);
         SetDefaultRunState();
         form_->resize(width, 400);
         EditorDefine(window_);
+        SimulationState.RunStarted = runStarted;
         SimulationState.Alpha = alpha;
         SimulationState.Mass = mass;
+        SimulationState.Planck = planck;
+        SimulationState.XZoom = zoom;
         SimulationState.WaveCount = count;
         const int next = std::min(count + 1, MaxWaves);
         SimulationState.WaveK[next] = 0.25;
