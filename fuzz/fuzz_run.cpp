@@ -105,6 +105,7 @@ struct Session {
     TModalResult answer = TModalResult::mrYes;
     int frames = 0;
     int frameBudget = 1;
+    bool discreteAtStart = false;
     const std::uint8_t* flips = nullptr;
     std::string log;
 };
@@ -286,6 +287,14 @@ void CheckConversions(const StartCase& c, char separator) {
         }
         Require(SameBits(StoredValue(order), *expected), "field " + std::to_string(order + 1) + " stored a wrong value");
     }
+    // With every parameter converted, the only text left to reject is the plane-wave
+    // count, read at run start in the discrete representation.
+    const std::string& countText = c.texts[8];
+    for (const Box& box : g_session.boxes)
+        if (box.kind == TMessageDialog::Kind::Error && box.text.starts_with("'"))
+            Require(g_session.discreteAtStart && !reference::ParseInteger(countText) &&
+                        box.text == WithFullStop(reference::IntegerMessage(countText)),
+                    "only the plane-wave count may be rejected here: " + box.text);
     const TSimulationState& s = SimulationState;
     Require(s.PlotWidth == Form2->ClientWidth() && s.PlotHeight == Form2->ClientHeight(), "plot size differs");
     Require(g_session.frames > 0 || EndedWithAMessage(), "the Start drew no frame and showed no message");
@@ -321,6 +330,7 @@ void RunStart(const StartCase& c, char separator) {
     g_session.answer = c.answer;
     g_session.frameBudget = c.frameBudget;
     g_session.flips = c.flips;
+    g_session.discreteAtStart = Form1->CheckBox4->Checked();
 
     CallHandler(Form1->Panel1->OnClick);
 

@@ -9,6 +9,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth openbox xdotool imagemagick x11-utils
   fonts-dejavu-core fonts-liberation
+  clang libclang-rt-14-dev
 )
 
 missing=()

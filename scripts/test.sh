@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Free Particle with its tests and runs them all:
 # the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest,
-# then the same suites built with the address and undefined-behaviour sanitizers.
+# then the same suites built with the address and undefined-behaviour sanitizers, then
+# each fuzz target for about 30 seconds (scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -17,3 +18,4 @@ build_and_test() {
 build_and_test "$root/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF
+"$root/scripts/fuzz.sh" 30
