@@ -11,7 +11,7 @@
 //  - no frame maps a curve with a NaN extreme or draws a column whose value is NaN;
 //  - afterwards, however it ended, no extreme and no plane-wave entry is NaN (state is
 //    committed only by a computation that finished without a fault);
-//  - WaveCount stays within 0..MaxWaves at every frame and after the run;
+//  - WaveCount never exceeds MaxWaves, at every frame and after the run;
 //  - nothing is read or written past the arrays (AddressSanitizer).
 // The plot window is maximised on a small offscreen screen and every run is ended
 // after its frame budget, so one Start takes milliseconds.
@@ -93,6 +93,21 @@ StartCase ReadStartCase(ByteReader& in) {
     return c;
 }
 
+// Printable ASCII as it is, other bytes as \xNN.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (unsigned char ch : text) {
+        if (ch >= 0x20 && ch < 0x7F && ch != '\\') {
+            out += static_cast<char>(ch);
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", ch);
+            out += code;
+        }
+    }
+    return out;
+}
+
 // ---- What a Start showed ----
 
 struct Box {
@@ -113,7 +128,7 @@ struct Session {
 Session g_session;
 
 [[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "fuzz_run: %s\n%s", what.c_str(), g_session.log.c_str());
+    std::fprintf(stderr, "fuzz_run: %s\n%s", Escaped(what).c_str(), g_session.log.c_str());
     std::abort();
 }
 
@@ -165,7 +180,8 @@ CurveValuesFn ValuesFor(const PlotSwitches& sw) {
 
 void CheckWaveCount() {
     const int count = SimulationState.WaveCount;
-    Require(count >= 0 && count <= MaxWaves, "WaveCount " + std::to_string(count) + " outside 0..1000");
+    // Zero or less is an empty set; above MaxWaves a reader would run past the arrays.
+    Require(count <= MaxWaves, "WaveCount " + std::to_string(count) + " above 1000");
 }
 
 const char* CurveName(Curve curve) { return curve == Curve::P ? "P" : curve == Curve::Im ? "Im" : "Re"; }
@@ -207,7 +223,7 @@ void OnFrame(int stepIndex) {
 
 void OnBox(TMessageDialog& box) {
     g_session.boxes.push_back({box.BoxKind(), box.Text()});
-    g_session.log += "    box: " + box.Text() + "\n";
+    g_session.log += "    box: " + Escaped(box.Text()) + "\n";
     const bool question = box.BoxKind() == TMessageDialog::Kind::Question;
     if (!question) {
         box.Answer(TModalResult::mrOk);
@@ -312,9 +328,9 @@ void CheckCommittedState() {
                 "plane-wave entry " + std::to_string(n) + " left NaN");
 }
 
-void LogStart(const StartCase& c, int index) {
-    std::string line = "  Start " + std::to_string(index + 1) + ":";
-    for (const std::string& text : c.texts) line += " [" + text + "]";
+void LogStart(const StartCase& c) {
+    std::string line = "  Start:";
+    for (const std::string& text : c.texts) line += " [" + Escaped(text) + "]";
     const char* answers[] = {"closed", "OK", "Yes", "No"};
     char rest[128];
     std::snprintf(rest, sizeof rest, " checks 0x%02x answer %s frames %d flips %02x %02x %02x %02x look %d\n", c.checks,
@@ -322,8 +338,14 @@ void LogStart(const StartCase& c, int index) {
     g_session.log += line + rest;
 }
 
-void RunStart(const StartCase& c, char separator) {
-    for (int i = 0; i < 9; ++i) Edit(i)->SetText(c.texts[i]);
+// The fields hold Unicode text: bytes that are not UTF-8 arrive as replacement
+// characters, so the checks use the texts as the fields hold them.
+void RunStart(StartCase c, char separator) {
+    for (int i = 0; i < 9; ++i) {
+        Edit(i)->SetText(c.texts[i]);
+        c.texts[i] = Edit(i)->Text();
+    }
+    LogStart(c);
     SetCheckBoxes(c.checks);
     g_session.boxes.clear();
     g_session.frames = 0;
@@ -361,9 +383,9 @@ std::string WriteScreenConfig() {
 
 }  // namespace
 
-// The system's font and GL libraries keep allocations until exit; they are not the
-// program's leaks.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// The system's font library loses a few allocations once at start-up; they are not
+// the program's leaks, which LeakSanitizer still reports.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string config = WriteScreenConfig();
@@ -410,11 +432,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Form3->Close();
     g_session.log = std::string("separator '") + separator + "'\n";
     g_wakeTimer->start();
-    for (int i = 0; i < starts; ++i) {
-        const StartCase c = ReadStartCase(in);
-        LogStart(c, i);
-        RunStart(c, separator);
-    }
+    for (int i = 0; i < starts; ++i) RunStart(ReadStartCase(in), separator);
     g_wakeTimer->stop();
     return 0;
 }

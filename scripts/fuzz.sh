@@ -30,8 +30,11 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target" "$findings"
   cp "$root/fuzz/corpus/$target/"* "$work/$target/"
   log="$findings/last-run.log"
+  options=()
+  # A session of Starts needs at most about 200 bytes; longer inputs only slow it down.
+  if [ "$target" = fuzz_run ]; then options=(-max_len=200 -len_control=0); fi
   # -timeout: one input taking this long counts as a hang.
-  if "$build/fuzz/$target" "$work/$target" -max_total_time="$seconds" -timeout=20 \
+  if "$build/fuzz/$target" "$work/$target" -max_total_time="$seconds" -timeout=20 "${options[@]}" \
        -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1; then
     runs="$(grep -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*' || echo '?')"
     echo "fuzz: $target: no finding in ${seconds} s ($runs inputs)"
