@@ -360,13 +360,16 @@ void RunStart(StartCase c, char separator) {
     CheckConversions(c, separator);
     CheckCommittedState();
     if (c.haveALook) {
+        // The editor reads the set as the run left it; whatever it says must be known.
+        g_session.boxes.clear();
         CallHandler([] { Form1->Button1Click(); });
         Form3->Close();
+        CheckBoxesAreKnown(c);
     }
 }
 
-// A zero-length repeating timer would spin; one millisecond ends any frame delay soon
-// after it begins, so a large "Delay" text does not stall the fuzzer.
+// Wakes every frame delay within a millisecond, so a large "Delay" text does not stall
+// the fuzzer; the run itself goes on as after any delay.
 QTimer* g_wakeTimer = nullptr;
 
 std::string WriteScreenConfig() {
