@@ -40,7 +40,9 @@ for target in "${targets[@]}"; do
     echo "fuzz: $target: no finding in ${seconds} s ($runs inputs)"
   else
     echo "fuzz: $target FAILED; log and input in $findings"
-    grep -E "^(fuzz_[a-z]+:|  Start|separator|    box|  [A-Z][a-zA-Z]+ |bitmap|SUMMARY|==[0-9]+==ERROR)" "$log" | head -n 40 || tail -n 40 "$log"
+    # The target's own report (what differed, and the input spelled out), else the end of the log.
+    report="$(grep -aE "^(fuzz_[a-z]+:|separator|bitmap|  Start|    box|  [A-Z][a-zA-Z]+ |SUMMARY|==[0-9]+==ERROR)" "$log" || true)"
+    if [ -n "$report" ]; then echo "$report" | head -n 40; else tail -n 40 "$log"; fi
     status=1
   fi
 done
