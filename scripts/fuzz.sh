@@ -27,6 +27,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 for target in "${targets[@]}"; do
   findings="$build/findings/$target"
+  rm -rf "$findings"
   mkdir -p "$work/$target" "$findings"
   cp "$root/fuzz/corpus/$target/"* "$work/$target/"
   log="$findings/last-run.log"
