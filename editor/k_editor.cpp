@@ -111,27 +111,15 @@ std::string PressRefusal(const EditorGeometry& g) {
 }
 
 // Stores entry n for a press in column x: k = ((x-C)/S)/sqrt(Alpha) + K0 by the entry
-// rule. On a floating-point fault the entry keeps its earlier values and the platform
-// error is raised.
+// rule. The entry is computed aside: on a floating-point fault it keeps its earlier
+// values and the platform error is raised.
 void StorePressedEntry(const EditorGeometry& g, int n, int x) {
-    TSimulationState& s = SimulationState;
-    const double oldK = s.WaveK[n];
-    const double oldOmega = s.WaveOmega[n];
-    const double oldAmp = s.WaveAmp[n];
-    rtl::ClearFpFaults();
-    double k = (static_cast<double>(std::int64_t{x} - g.C) / g.S) / std::sqrt(s.Alpha) + s.K0;
-    rtl::Observe(k);
-    SetWaveEntry(n, k);
-    rtl::Observe(s.WaveOmega[n]);
-    rtl::Observe(s.WaveAmp[n]);
-    try {
-        rtl::RaiseFpFaults();
-    } catch (...) {
-        s.WaveK[n] = oldK;
-        s.WaveOmega[n] = oldOmega;
-        s.WaveAmp[n] = oldAmp;
-        throw;
-    }
+    const TSimulationState& s = SimulationState;
+    const WaveEntry entry = rtl::FpGuarded([&] {
+        const double k = (static_cast<double>(std::int64_t{x} - g.C) / g.S) / std::sqrt(s.Alpha) + s.K0;
+        return WaveEntryOf(k, s.Alpha);
+    });
+    StoreWaveEntry(n, entry);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "plots/plot_canvas.h"
 
+#include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
 #include "sim/simulation_state.h"
 
@@ -46,16 +47,24 @@ int ScanColumnCount() {
 
 void ScanCurve(Curve curve, std::span<const double> values) {
     if (values.empty()) return;
-    TSimulationState& s = SimulationState;
-    double& maxField = curve == Curve::P ? s.MaxP : curve == Curve::Im ? s.MaxIm : s.MaxRe;
-    double& minField = curve == Curve::Im ? s.MinIm : s.MinRe;
-    const bool keepsMin = curve != Curve::P;
-    maxField = values[0];
-    if (keepsMin) minField = values[0];
+    double maxValue = values[0];
+    double minValue = values[0];
     for (std::size_t i = 1; i < values.size(); ++i) {
         const double v = values[i];
-        if (v > maxField) maxField = v;
-        if (keepsMin && v < minField) minField = v;
+        if (v > maxValue) maxValue = v;
+        if (v < minValue) minValue = v;
+    }
+    rtl::Observe(maxValue);
+    rtl::Observe(minValue);
+    // A scan whose values faulted leaves the previous extremes; the caller's guard
+    // raises the fault.
+    if (rtl::TestFpFaults() != 0) return;
+    TSimulationState& s = SimulationState;
+    if (curve == Curve::P) {
+        s.MaxP = maxValue;
+    } else {
+        (curve == Curve::Im ? s.MaxIm : s.MaxRe) = maxValue;
+        (curve == Curve::Im ? s.MinIm : s.MinRe) = minValue;
     }
 }
 
@@ -104,6 +113,7 @@ void PlotCurve(Curve curve, int StepIndex, TBitmap& Bitmap, const PlotSwitches& 
 
 void ScanCurve(Curve curve, const PlotSwitches& switches, CurveValuesFn values) {
     std::vector<double>& buffer = ValueBuffer();
+    rtl::ClearFpFaults();  // only this scan's own arithmetic decides whether it commits
     values(curve, switches, buffer);
     ScanCurve(curve, buffer);
 }

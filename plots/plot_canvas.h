@@ -35,7 +35,10 @@ void DrawPlotFrame(raster::TBitmap& Bitmap, const PlotSwitches& switches);
 
 raster::TColor CurveColor(Curve curve);
 
-// Scan pass over precomputed values (columns 0..PlotWidth).
+// Scan pass over precomputed values (columns 0..PlotWidth). The extremes are written
+// only when the floating-point fault flags are clear after the scan: the values must
+// have been computed since the flags were last cleared (as every guarded curve routine
+// does), so that a faulting computation leaves the previous extremes in place.
 void ScanCurve(Curve curve, std::span<const double> values);
 
 // Vertical range (lo, hi) of an Im or Re curve: shared between the two when both

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cmath>
+#include <utility>
 
 #include "editor/k_editor.h"
 #include "platform/forms/application.h"
@@ -75,11 +76,7 @@ TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
     Button2->OnClick = [this] { Button2Click(); };
 
     // Closing the control panel ends the program; during a run it first ends the run.
-    OnCloseQuery = [] {
-        if (!RunInProgress()) return true;
-        RequestRunEnd(true);
-        return false;
-    };
+    OnCloseQuery = [this] { return CanClose(); };
     OnClose = [] { QApplication::quit(); };
 }
 
@@ -89,14 +86,31 @@ ControlPanel TForm1::Panel() const {
 }
 
 void TForm1::Pc() {
-    if (quitting_) return;
+    if (quitting_ || RunInProgress()) return;
     try {
         StartCommand(Panel());
     } catch (...) {
-        if (QuitRequested()) Close();  // the user asked to end the program during the run
+        EndAsRequested();
         throw;
     }
-    if (QuitRequested()) Close();
+    EndAsRequested();
+}
+
+bool TForm1::CanClose() {
+    if (quitting_ || !RunInProgress()) return true;
+    RequestQuit(PendingQuit::CloseNow);
+    return false;
+}
+
+void TForm1::RequestQuit(PendingQuit how) {
+    if (pendingQuit_ != PendingQuit::CloseNow) pendingQuit_ = how;
+    RequestRunEnd();
+}
+
+void TForm1::EndAsRequested() {
+    const PendingQuit how = std::exchange(pendingQuit_, PendingQuit::None);
+    if (how == PendingQuit::Shake) ShakeAndClose();
+    if (how == PendingQuit::CloseNow) Close();
 }
 
 void TForm1::SetDiscreteControlsEnabled(bool enabled) {
@@ -121,20 +135,26 @@ QuitOffset QuitAnimationOffset(int n) {
 }
 
 void TForm1::Panel2Click() {
+    if (quitting_) return;
     if (RunInProgress()) {
-        RequestRunEnd(true);
+        RequestQuit(PendingQuit::Shake);
         return;
     }
+    ShakeAndClose();
+}
+
+void TForm1::ShakeAndClose() {
     quitting_ = true;
     const int t0 = Top();
     const int l0 = Left();
-    for (int n = 1; n <= 50; ++n) {
+    // Closed by its title bar meanwhile, the panel is gone and the program ending.
+    for (int n = 1; n <= 50 && isVisible(); ++n) {
         const QuitOffset offset = QuitAnimationOffset(n);
         SetTop(t0 + offset.top);
         SetLeft(l0 + offset.left);
         Sleep(50 - n);
     }
-    Close();
+    if (isVisible()) Close();
 }
 
 void TForm1::Button1Click() { EditorHaveALook(EditorWindow()); }
@@ -147,7 +167,7 @@ TForm2::TForm2() : TForm("<Esc> to exit", 808, 580) {
     setGeometry(-4 + kFrameBorder, -4 + kFrameBorder + kCaptionHeight, 808 - 2 * kFrameBorder,
                 580 - 2 * kFrameBorder - kCaptionHeight);
     // Closing the plot window during a run ends the run as Backspace does.
-    OnClose = [] { RequestRunEnd(false); };
+    OnClose = [] { RequestRunEnd(); };
 }
 
 // ---- TForm3: the k-distribution editor ----

@@ -54,8 +54,21 @@ public:
     ControlPanel Panel() const;
 
 private:
+    // How the program is to end once the Start command in progress has ended.
+    enum class PendingQuit { None, Shake, CloseNow };
+
     void SetDiscreteControlsEnabled(bool enabled);
-    bool quitting_ = false;  // the Quit animation has begun; Start is ignored
+    // Closing the control panel: refused while a Start command is in progress, which
+    // is ended first and the panel then closed at once.
+    bool CanClose();
+    // Ends the Start command in progress; the program then ends as asked.
+    void RequestQuit(PendingQuit how);
+    void EndAsRequested();
+    // The Quit animation, then the closing; runs once.
+    void ShakeAndClose();
+
+    bool quitting_ = false;  // the Quit animation has begun; Start and Quit are ignored
+    PendingQuit pendingQuit_ = PendingQuit::None;
 };
 
 class TForm2 : public TForm {

@@ -48,30 +48,9 @@ PlotSwitches ReadSwitches(const ControlPanel& panel) {
     return sw;
 }
 
-enum class EndRequest { None, Stop, StopAndQuit };
-
 bool g_running = false;
+bool g_endRequested = false;
 FrameObserver g_frameObserver;
-EndRequest g_endRequest = EndRequest::None;
-bool g_quitRequested = false;
-
-bool EndRequested() { return g_endRequest != EndRequest::None; }
-
-// Marks the run in progress and gives the run's keys to it for as long as it lasts.
-class RunScope {
-public:
-    RunScope() {
-        g_running = true;
-        g_endRequest = EndRequest::None;
-        SetRunKeysCaptured(true);
-    }
-    ~RunScope() {
-        SetRunKeysCaptured(false);
-        if (g_endRequest == EndRequest::StopAndQuit) g_quitRequested = true;
-        g_running = false;
-        g_endRequest = EndRequest::None;
-    }
-};
 
 bool IsPressed(int virtualKey) { return GetAsyncKeyState(virtualKey) != 0; }
 
@@ -113,7 +92,7 @@ void Pause(const ControlPanel& panel) {
     panel.Form2->SetCaption(kPausedCaption);
     GetAsyncKeyState(VK_SPACE);
     Sleep(100);
-    while (!IsPressed(VK_SPACE) && !EndRequested()) WaitForInput();
+    while (!IsPressed(VK_SPACE) && !RunEndRequested()) WaitForInput();
     GetAsyncKeyState(VK_SPACE);
     Sleep(100);
     panel.Form2->SetCaption(kRunningCaption);
@@ -144,17 +123,30 @@ bool RunInProgress() { return g_running; }
 
 void SetFrameObserver(FrameObserver observer) { g_frameObserver = std::move(observer); }
 
-void RequestRunEnd(bool quitProgram) {
+void RequestRunEnd() {
     if (!g_running) return;
-    if (quitProgram || g_endRequest == EndRequest::None)
-        g_endRequest = quitProgram ? EndRequest::StopAndQuit : EndRequest::Stop;
+    g_endRequested = true;
     WakeUp();
 }
 
-bool QuitRequested() { return g_quitRequested; }
+bool RunEndRequested() { return g_endRequested; }
+
+RunInProgressScope::RunInProgressScope() : outermost_(!g_running) {
+    if (!outermost_) return;
+    g_running = true;
+    g_endRequested = false;
+    SetRunKeysCaptured(true);
+}
+
+RunInProgressScope::~RunInProgressScope() {
+    if (!outermost_) return;
+    SetRunKeysCaptured(false);
+    g_running = false;
+    g_endRequested = false;
+}
 
 void RunSimulation(double& startTime, const ControlPanel& panel) {
-    RunScope scope;
+    RunInProgressScope inProgress;
     TSimulationState& s = SimulationState;
     s.Alpha = Guarded([&] { return s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion); });
     const std::int64_t n0 = rtl::RoundToInt32(Guarded([&] { return startTime / s.TimeStep; }));
@@ -169,7 +161,9 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
     if (!BuildWaveSet(panel)) return;
 
     std::int64_t n = n0;
-    while (n < endCount || s.StepCount < 1) {
+    // An end requested while the run was being prepared (the key queries serve events)
+    // comes before the first frame and its question.
+    while (!RunEndRequested() && (n < endCount || s.StepCount < 1)) {
         n = n + 1;
         const int stepIndex = static_cast<int>(n - 1);
         startTime = Guarded([&] { return startTime + s.TimeStep; });
@@ -177,9 +171,8 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
         panel.Form2->CopyPicture(bitmap);
         if (g_frameObserver) g_frameObserver(stepIndex);
         if (!HandleKeys(stepIndex, panel)) return;
-        if (EndRequested()) break;
+        if (RunEndRequested()) break;
         Sleep(s.DelayMs);
-        if (EndRequested()) break;
     }
-    if (EndRequested()) panel.Form2->Close();
+    if (RunEndRequested()) panel.Form2->Close();
 }

@@ -39,8 +39,10 @@ inline constexpr const char* kZeroMassDispersionMessage = "m*Delta v = 0!";
 // from the plot window, places the walls at (PlotWidth*9 div 10)/XZoom and
 // (PlotWidth div 10)/XZoom, refuses Mass*VelocityDispersion = 0 with a message, and
 // runs the animation from SimTime 0. A run that returns normally leaves the caption
-// kAfterRunCaption. Errors propagate to the caller's error box. Ignored while a run
-// is in progress.
+// kAfterRunCaption. Errors propagate to the caller's error box.
+// The command is "in progress" from its first step to its end, the maximised show's
+// wait for the window system included: a Start that arrives meanwhile is ignored, and
+// RequestRunEnd() ends the command wherever it is (no run starts after the wait).
 void StartCommand(const ControlPanel& panel);
 
 // One run from startTime (which the run advances frame by frame; the Start command
@@ -60,9 +62,25 @@ void PlaceWalls();
 using FrameObserver = std::function<void(int StepIndex)>;
 void SetFrameObserver(FrameObserver observer);
 
+// True from the first step of a Start command (or of a run called on its own) to its end.
 bool RunInProgress();
-// Ends the run in progress at its next event-serving point, as Backspace would;
-// with quitProgram the program is to end after it (see QuitRequested()).
-void RequestRunEnd(bool quitProgram);
-// True once a run ended because the program is to end.
-bool QuitRequested();
+// Ends the Start command or run in progress at its next event-serving point, as
+// Backspace would; the run's picture stays and the plot window is closed. Nothing
+// happens when none is in progress.
+void RequestRunEnd();
+// True once RequestRunEnd() was called for the Start command or run in progress.
+bool RunEndRequested();
+
+// Marks a Start command or run in progress for as long as it lives, and gives the run's
+// keys to it. Scopes nest: only the outermost one marks, clears a pending end request
+// at its beginning, and releases the keys at its end.
+class RunInProgressScope {
+public:
+    RunInProgressScope();
+    ~RunInProgressScope();
+    RunInProgressScope(const RunInProgressScope&) = delete;
+    RunInProgressScope& operator=(const RunInProgressScope&) = delete;
+
+private:
+    bool outermost_;
+};

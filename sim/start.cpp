@@ -32,8 +32,10 @@ void PlaceWalls() {
 
 void StartCommand(const ControlPanel& panel) {
     if (RunInProgress()) return;
+    RunInProgressScope inProgress;
     TSimulationState& s = SimulationState;
-    panel.Form2->ShowMaximised();
+    panel.Form2->ShowMaximised(RunEndRequested);
+    if (RunEndRequested()) return;
     ConvertParameters(panel);
     s.PlotWidth = panel.Form2->ClientWidth();
     s.PlotHeight = panel.Form2->ClientHeight();

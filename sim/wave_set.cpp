@@ -4,18 +4,27 @@
 #include <numbers>
 
 #include "platform/rtl/convert.h"
+#include "platform/rtl/fpguard.h"
 #include "sim/simulation_state.h"
 
-void SetWaveEntry(int n, double k) {
-    TSimulationState& s = SimulationState;
-    s.WaveK[n] = k;
-    s.WaveOmega[n] = s.Planck * (k * k) / (2 * s.Mass);
+WaveEntry WaveEntryOf(double k, double alpha) {
+    const TSimulationState& s = SimulationState;
     const double d = k - s.K0;
-    s.WaveAmp[n] = std::exp(-((d * d) * s.Alpha));
+    return {k, s.Planck * (k * k) / (2 * s.Mass), std::exp(-((d * d) * alpha))};
 }
 
-void FillAutomaticWaves(int count) {
+void StoreWaveEntry(int n, const WaveEntry& entry) {
+    TSimulationState& s = SimulationState;
+    s.WaveK[n] = entry.K;
+    s.WaveOmega[n] = entry.Omega;
+    s.WaveAmp[n] = entry.Amp;
+}
+
+void SetWaveEntry(int n, double k) { StoreWaveEntry(n, WaveEntryOf(k, SimulationState.Alpha)); }
+
+std::vector<WaveEntry> AutomaticWaves(int count) {
     const TSimulationState& s = SimulationState;
+    std::vector<WaveEntry> entries;
     double dk = 0;
     double k = s.K0;
     if (count > 1) {
@@ -24,25 +33,43 @@ void FillAutomaticWaves(int count) {
     }
     for (int n = 1; n <= count; ++n) {
         k = k + dk;
-        SetWaveEntry(n, k);
+        entries.push_back(WaveEntryOf(k, s.Alpha));
     }
+    return entries;
 }
 
-void FillBoxModes(int count) {
-    TSimulationState& s = SimulationState;
-    s.Alpha = s.RightWallX - s.LeftWallX;
-    const double length = s.Alpha;
-    for (int n = 1; n <= count; ++n) SetWaveEntry(n, n * std::numbers::pi / length);
+std::vector<WaveEntry> BoxModes(int count, double length) {
+    std::vector<WaveEntry> entries;
+    for (int n = 1; n <= count; ++n) entries.push_back(WaveEntryOf(n * std::numbers::pi / length, length));
+    return entries;
 }
+
+namespace {
+
+// Builds the automatic or box-mode set aside and commits it with its count (and, for
+// the box modes, Alpha := L) only when no floating-point fault was raised.
+void BuildAndCommit(std::int32_t count, bool boxModes) {
+    TSimulationState& s = SimulationState;
+    rtl::ClearFpFaults();
+    double alpha = s.Alpha;
+    if (boxModes) alpha = s.RightWallX - s.LeftWallX;
+    rtl::Observe(alpha);
+    std::vector<WaveEntry> entries = boxModes ? BoxModes(count, alpha) : AutomaticWaves(count);
+    rtl::RaiseFpFaults();
+    s.Alpha = alpha;
+    s.WaveCount = count;
+    for (std::size_t i = 0; i < entries.size(); ++i) StoreWaveEntry(static_cast<int>(i) + 1, entries[i]);
+}
+
+}  // namespace
 
 WaveSetResult ChooseAndFillWaveSet(const WaveSetChoice& choice) {
     if (!choice.Discrete) return WaveSetResult::Ready;
     const std::int32_t count = rtl::StrToInt(choice.CountText);
     if (count > MaxWaves) return WaveSetResult::TooMany;
-    SimulationState.WaveCount = count;
-    if (choice.LeftWall)
-        FillBoxModes(count);
-    else if (!choice.Manual)
-        FillAutomaticWaves(count);
+    if (choice.LeftWall || !choice.Manual)
+        BuildAndCommit(count, choice.LeftWall);
+    else
+        SimulationState.WaveCount = count;
     return WaveSetResult::Ready;
 }

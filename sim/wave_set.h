@@ -3,20 +3,35 @@
 // WaveK, WaveOmega and WaveAmp in SimulationState, summed in entry order.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// One plane wave of the set.
+struct WaveEntry {
+    double K = 0;      // wave number
+    double Omega = 0;  // angular frequency
+    double Amp = 0;    // amplitude
+};
+
+// The entry rule for wave number k with the state's Planck, Mass and K0 and the given
+// alpha: K = k, Omega = Planck*k^2/(2*Mass), Amp = exp(-((k-K0)^2*alpha)).
+WaveEntry WaveEntryOf(double k, double alpha);
+
+// Writes entry n (1..MaxWaves) of the set.
+void StoreWaveEntry(int n, const WaveEntry& entry);
 
 // Stores entry n (1..MaxWaves) from its wave number k with the state's Planck, Mass,
 // K0 and Alpha as they stand:
 //   WaveK[n] = k, WaveOmega[n] = Planck*k^2/(2*Mass), WaveAmp[n] = exp(-((k-K0)^2*Alpha)).
 void SetWaveEntry(int n, double k);
 
-// Automatic sampling: entries 1..count equally spaced from K0 - 3/sqrt(Alpha) to
-// K0 + 3/sqrt(Alpha) by repeated addition of dk = (6/sqrt(Alpha))/(count-1); one entry
-// lies at K0. count <= 0 writes nothing.
-void FillAutomaticWaves(int count);
+// Automatic sampling, computed aside (element 0 is entry 1): count entries equally
+// spaced from K0 - 3/sqrt(Alpha) to K0 + 3/sqrt(Alpha) by repeated addition of
+// dk = (6/sqrt(Alpha))/(count-1); one entry lies at K0. count <= 0 gives none.
+std::vector<WaveEntry> AutomaticWaves(int count);
 
-// Box modes: Alpha := RightWallX - LeftWallX (the box length L), then entry n gets
-// k = n*pi/L for n = 1..count.
-void FillBoxModes(int count);
+// Box modes, computed aside (element 0 is entry 1): entry n has k = n*pi/L and is
+// weighted with L in place of Alpha, L being the box length RightWallX - LeftWallX.
+std::vector<WaveEntry> BoxModes(int count, double length);
 
 // What BuildWaveSet reads from the control panel.
 struct WaveSetChoice {
@@ -31,8 +46,11 @@ enum class WaveSetResult { Ready, TooMany };
 // Fills the set at run start. Without the discrete representation nothing changes.
 // Otherwise the count text is converted (EConvertError when it is not an integer);
 // a count above MaxWaves leaves WaveCount and the entries as they were and gives
-// TooMany; else WaveCount takes the count and the box modes (LeftWall) or the
-// automatic sampling (not Manual) fill the entries, or a manual set stays.
+// TooMany; else WaveCount takes the count and the box modes (LeftWall, which also set
+// Alpha := L) or the automatic sampling (not Manual) fill the entries, or a manual set
+// stays. A build is computed aside and committed only when all of its arithmetic
+// finished without a fault; a fault raises its error and leaves WaveCount, the entries
+// and Alpha as they were.
 WaveSetResult ChooseAndFillWaveSet(const WaveSetChoice& choice);
 
 // Text of the message shown for a refused count.

@@ -45,12 +45,7 @@ std::function<void(TMessageDialog&)>& BoxHook() {
 }
 
 QStyle::StandardPixmap IconOf(TMessageDialog::Kind kind) {
-    switch (kind) {
-        case TMessageDialog::Kind::Error: return QStyle::SP_MessageBoxCritical;
-        case TMessageDialog::Kind::Question: return QStyle::SP_MessageBoxQuestion;
-        case TMessageDialog::Kind::Information: break;
-    }
-    return QStyle::SP_MessageBoxInformation;
+    return kind == TMessageDialog::Kind::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxQuestion;
 }
 
 QPushButton* AddButton(QDialogButtonBox* box, const QString& text, TMessageDialog* dialog, TModalResult result) {
@@ -73,11 +68,13 @@ TMessageDialog::TMessageDialog(Kind kind, const std::string& text, const std::st
     setWindowTitle(QString::fromStdString(title));
     setWindowModality(Qt::ApplicationModal);
     setObjectName(QStringLiteral("TMessageDialog"));
-    auto* icon = new QLabel;
-    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-    icon->setPixmap(style()->standardIcon(IconOf(kind)).pixmap(size, size));
     auto* row = new QHBoxLayout;
-    row->addWidget(icon, 0, Qt::AlignTop);
+    if (kind != Kind::Plain) {
+        auto* icon = new QLabel;
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        icon->setPixmap(style()->standardIcon(IconOf(kind)).pixmap(size, size));
+        row->addWidget(icon, 0, Qt::AlignTop);
+    }
     row->addWidget(text_, 1);
     auto* buttons = new QDialogButtonBox;
     buttons->setCenterButtons(true);
@@ -109,10 +106,16 @@ void TMessageDialog::keyPressEvent(QKeyEvent* event) {
         Answer(kind_ == Kind::Question ? TModalResult::mrNo : TModalResult::mrOk);
         return;
     }
+    // The question's plain access keys, Y and N, answer as Alt+Y and Alt+N do.
+    const bool plainKey = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    if (kind_ == Kind::Question && plainKey && (event->key() == Qt::Key_Y || event->key() == Qt::Key_N)) {
+        Answer(event->key() == Qt::Key_Y ? TModalResult::mrYes : TModalResult::mrNo);
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
-void ShowMessage(const std::string& text) { RunBox(TMessageDialog::Kind::Information, text, ApplicationTitle()); }
+void ShowMessage(const std::string& text) { RunBox(TMessageDialog::Kind::Plain, text, ApplicationTitle()); }
 
 void ShowErrorBox(const std::string& message) {
     RunBox(TMessageDialog::Kind::Error, rtl::ErrorBoxText(message), ApplicationTitle());

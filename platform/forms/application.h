@@ -21,11 +21,11 @@ std::string ApplicationTitle();
 enum class TModalResult { mrNone, mrOk, mrYes, mrNo };
 
 // The program's message and question boxes: application-modal, with the given text,
-// title, icon and buttons. Esc answers No in the question box; closing it with its
-// close button answers nothing (mrNone).
+// title, icon and buttons. A plain box has no icon. Esc answers No in the question box,
+// and Y and N answer it too; closing it with its close button answers nothing (mrNone).
 class TMessageDialog : public QDialog {
 public:
-    enum class Kind { Information, Error, Question };
+    enum class Kind { Plain, Error, Question };
     TMessageDialog(Kind kind, const std::string& text, const std::string& title);
     std::string Text() const;
     Kind BoxKind() const { return kind_; }
@@ -44,7 +44,7 @@ private:
     bool answered_ = false;
 };
 
-// A plain box with an OK button, titled with the application title.
+// A plain box (text and OK, no icon), titled with the application title.
 void ShowMessage(const std::string& text);
 // The error box.
 void ShowErrorBox(const std::string& message);

@@ -104,8 +104,8 @@ void TForm::Show() {
     activateWindow();
 }
 
-void TForm::ShowMaximised() {
-    if (isVisible()) {
+void TForm::ShowMaximised(const std::function<bool()>& abandonWait) {
+    if (isVisible() && !isMinimized()) {
         raise();
         activateWindow();
         return;
@@ -113,15 +113,16 @@ void TForm::ShowMaximised() {
     showMaximized();
     raise();
     activateWindow();
-    // The window manager maximises asynchronously; wait for the new size.
+    // The window manager maps and maximises asynchronously; wait for the new size.
+    const auto abandoned = [&] { return abandonWait && abandonWait(); };
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 2000) {
+    while (timer.elapsed() < 2000 && !abandoned()) {
         const bool exposed = windowHandle() && windowHandle()->isExposed();
         if (exposed && size() != designClientSize_) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    QCoreApplication::processEvents();
+    if (!abandoned()) QCoreApplication::processEvents();
 }
 
 void TForm::Close() {

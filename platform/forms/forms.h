@@ -60,10 +60,12 @@ public:
     void CentreOnScreen();
     // Makes the form visible and brings it to the front.
     void Show();
-    // Shows the form maximised, or only brings it to the front if it is visible, and
-    // waits (at most about 2 s) until the window system has given it its maximised
-    // size, so that the client size read afterwards is the maximised one.
-    void ShowMaximised();
+    // Shows the form maximised, or only brings it to the front if it is visible and not
+    // minimised (a minimised form is restored maximised), and waits (at most about 2 s)
+    // until the window system has shown it with its maximised size, so that the client
+    // size read afterwards is the maximised one. The wait serves events; it stops early
+    // as soon as abandonWait() holds.
+    void ShowMaximised(const std::function<bool()>& abandonWait = {});
     // Hides the form.
     void Close();
 

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "platform/raster/raster.h"
+#include "platform/rtl/errors.h"
+#include "platform/rtl/fpguard.h"
 #include "plots/plot_canvas.h"
 #include "sim/simulation_state.h"
+#include "tests/support/default_run.h"
 
 using raster::TBitmap;
 
@@ -14,6 +17,16 @@ namespace {
 // A value function over a fixed table of column values.
 std::vector<double> g_values;
 void TableValues(Curve, const PlotSwitches&, std::vector<double>& out) { out = g_values; }
+
+// A value function with one column computed from run-time operands, so that its fault
+// is really raised: numerator / denominator in column 2.
+double g_numerator = 1;
+double g_denominator = 1;
+void FaultingValues(Curve, const PlotSwitches&, std::vector<double>& out) {
+    double faulting = g_numerator / g_denominator;
+    rtl::Observe(faulting);
+    out = {1.0, 2.0, faulting, -3.0};
+}
 
 PlotSwitches Switches(bool im, bool re) {
     PlotSwitches sw;
@@ -28,7 +41,10 @@ class TestPlotCanvas : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { SimulationState = TSimulationState{}; }
+    void init() {
+        SimulationState = TSimulationState{};
+        rtl::ClearFpFaults();  // as the run's guard leaves them before every curve routine
+    }
 
     void frameAndWallBlocks_data() {
         QTest::addColumn<int>("width");
@@ -121,6 +137,71 @@ private slots:
         // Column 0 initialises; a later +0 does not replace a -0 maximum.
         ScanCurve(Curve::P, std::vector<double>{-0.0, 0.0});
         QVERIFY(std::signbit(s.MaxP));
+    }
+
+    // A scan whose values fault writes no extreme; the guard raises the fault's error.
+    void faultingScanKeepsThePreviousExtremes_data() {
+        QTest::addColumn<int>("curve");
+        QTest::addColumn<bool>("alone");  // the run's first-frame scan, or the routine's own
+        QTest::addColumn<double>("numerator");
+        QTest::addColumn<double>("denominator");
+        QTest::addColumn<QString>("message");
+        const struct {
+            const char* name;
+            double numerator;
+            double denominator;
+            const char* message;
+        } faults[] = {{"0/0", 0.0, 0.0, rtl::kInvalidOpMessage},
+                      {"1/0", 1.0, 0.0, rtl::kZeroDivideMessage},
+                      {"overflow", 1e308, 1e-10, rtl::kOverflowMessage}};
+        for (const auto& fault : faults)
+            for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
+                for (bool alone : {true, false})
+                    QTest::addRow("%s, curve %d, %s", fault.name, int(curve), alone ? "scan" : "routine")
+                        << int(curve) << alone << fault.numerator << fault.denominator << fault.message;
+    }
+    void faultingScanKeepsThePreviousExtremes() {
+        QFETCH(int, curve);
+        QFETCH(bool, alone);
+        QFETCH(double, numerator);
+        QFETCH(double, denominator);
+        QFETCH(QString, message);
+        TSimulationState& s = SimulationState;
+        s.PlotWidth = 3;
+        s.PlotHeight = 10;
+        const fixture::Extremes before{5, -6, 7, -8, 9};
+        fixture::SetExtremes(before);
+        g_numerator = numerator;
+        g_denominator = denominator;
+        TBitmap bitmap(4, 10);
+        QString raised;
+        try {
+            rtl::FpGuarded([&] {
+                if (alone)
+                    ScanCurve(Curve(curve), Switches(true, true), FaultingValues);
+                else
+                    PlotCurve(Curve(curve), 0, bitmap, Switches(true, true), FaultingValues);
+            });
+        } catch (const rtl::EMathError& error) {
+            raised = QString::fromStdString(error.Message());
+        }
+        QCOMPARE(raised, message);
+        QVERIFY(fixture::ExtremesOf(s) == before);
+    }
+
+    // The same values without the fault are committed.
+    void scanWithoutAFaultCommits() {
+        TSimulationState& s = SimulationState;
+        s.PlotWidth = 3;
+        g_numerator = 4;
+        g_denominator = 2;
+        fixture::SetExtremes({5, -6, 7, -8, 9});
+        rtl::FpGuarded([] { ScanCurve(Curve::Re, Switches(true, true), FaultingValues); });
+        QCOMPARE(s.MinRe, -3.0);
+        QCOMPARE(s.MaxRe, 2.0);
+        QCOMPARE(s.MaxP, 5.0);
+        QCOMPARE(s.MinIm, -6.0);
+        QCOMPARE(s.MaxIm, 7.0);
     }
 
     void imAndReShareOneRangeOnlyWhenBothAreChecked_data() {

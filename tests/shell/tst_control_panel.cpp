@@ -8,6 +8,7 @@
 
 #include "platform/forms/application.h"
 #include "shell/forms.h"
+#include "tests/support/quit_moves.h"
 
 namespace {
 
@@ -69,46 +70,6 @@ void SetChecks(bool discrete, bool leftWall) {
 }
 
 QColor RGB(raster::TColor color) { return ToQColor(color); }
-
-// Offsets (left, top) of the Quit animation from its start, one turn of ten steps.
-const QPoint kQuitTurn[10] = {{12, 9}, {5, 14}, {-5, 14}, {-12, 9}, {-15, 0},
-                              {-12, -9}, {-5, -14}, {5, -14}, {12, -9}, {15, 0}};
-QPoint QuitOffsetOf(int step) { return kQuitTurn[(step - 1) % 10]; }
-
-// The moves the Quit animation makes from start: each step sets the top edge, then the
-// left edge, and a setting that changes nothing is no move. stepEnds[n] is the index
-// of the last move of step n (or of an earlier step if step n moved nothing).
-struct QuitMoves {
-    std::vector<QPoint> positions;
-    std::vector<std::size_t> stepEnds;
-};
-QuitMoves ExpectedQuitMoves(QPoint start) {
-    QuitMoves moves;
-    moves.stepEnds.push_back(0);
-    QPoint at = start;
-    for (int n = 1; n <= 50; ++n) {
-        const QPoint target = start + QuitOffsetOf(n);
-        for (const QPoint next : {QPoint(at.x(), target.y()), target}) {
-            if (next == at) continue;
-            moves.positions.push_back(next);
-            at = next;
-        }
-        moves.stepEnds.push_back(moves.positions.size() - 1);
-    }
-    return moves;
-}
-
-// Records the control panel's position at every move it makes.
-class MoveRecorder : public QObject {
-public:
-    std::vector<QPoint> positions;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == Form1 && event->type() == QEvent::Move) positions.push_back(Form1->pos());
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 }  // namespace
 
@@ -378,7 +339,7 @@ private slots:
     void quitOffsets_data() {
         QTest::addColumn<int>("step");
         QTest::addColumn<QPoint>("offset");  // (left, top)
-        for (int n = 1; n <= 50; ++n) QTest::addRow("%d", n) << n << QuitOffsetOf(n);
+        for (int n = 1; n <= 50; ++n) QTest::addRow("%d", n) << n << fixture::QuitOffsetOf(n);
     }
     void quitOffsets() {
         QFETCH(int, step);
@@ -389,14 +350,15 @@ private slots:
     // Last: the control panel closes.
     void quitShakesAndCloses() {
         const QPoint start = Form1->pos();
-        MoveRecorder recorder;
-        Form1->installEventFilter(&recorder);
-        QTest::mouseClick(Form1->Panel2, Qt::LeftButton);
-        Form1->removeEventFilter(&recorder);
+        std::vector<QPoint> moved;
+        {
+            fixture::MoveRecorder recorder(Form1);
+            QTest::mouseClick(Form1->Panel2, Qt::LeftButton);
+            moved = recorder.positions;
+        }
 
-        const QuitMoves expected = ExpectedQuitMoves(start);
-        QCOMPARE(recorder.positions, expected.positions);
-        const std::vector<QPoint>& moved = recorder.positions;
+        const fixture::QuitMoves expected = fixture::ExpectedQuitMoves(start);
+        QCOMPARE(moved, expected.positions);
         QCOMPARE(moved[expected.stepEnds[1]] - start, QPoint(12, 9));
         QCOMPARE(moved[expected.stepEnds[5]] - start, QPoint(-15, 0));
         QCOMPARE(moved.back() - start, QPoint(15, 0));

@@ -1,12 +1,14 @@
 // The time loop driven through the Start panel, with real key events through the
 // application's key latch.
 #include <QtTest>
+#include <cmath>
 
 #include "platform/forms/application.h"
 #include "shell/forms.h"
 #include "sim/run.h"
 #include "sim/simulation_state.h"
 #include "tests/support/boxes.h"
+#include "tests/support/default_run.h"
 #include "tests/support/program_forms.h"
 
 namespace {
@@ -257,6 +259,63 @@ private slots:
         QCOMPARE(boxes.texts, std::vector<std::string>{message.toStdString()});
         QCOMPARE(Form2->Caption(), caption.toStdString());
         QCOMPARE(SimulationState.WaveCount, 7);  // the set stays as it was
+    }
+
+    // A first frame whose scan faults ends the run with the fault's message and keeps
+    // the extremes of the run before; a later run that draws P unscanned uses those.
+    void faultingFirstFrameKeepsTheExtremes() {
+        SetSteps("1");
+        BoxAnswerer boxes;
+        ClickStart();
+        const fixture::Extremes good = fixture::ExtremesOf(SimulationState);
+        QVERIFY(std::isfinite(good.MaxP) && good.MaxP > 0);
+        frames_.clear();
+        const std::vector<std::pair<TEdit*, std::string>> hostile{
+            {Form1->Edit1, "1"}, {Form1->Edit3, "1"}, {Form1->Edit8, "1e308"}, {Form1->Edit7, "1e-200"}};
+        std::vector<std::string> kept;
+        for (const auto& [edit, text] : hostile) {
+            kept.push_back(edit->Text());
+            edit->SetText(text);
+        }
+        Form1->CheckBox6->SetChecked(false);
+        ClickStart();
+        Form1->CheckBox6->SetChecked(true);
+        for (std::size_t i = 0; i < hostile.size(); ++i) hostile[i].first->SetText(kept[i]);
+        QCOMPARE(frames_.size(), std::size_t(0));
+        QCOMPARE(boxes.texts.back(), std::string("Invalid floating point operation."));
+        QVERIFY(fixture::ExtremesOf(SimulationState) == good);
+    }
+
+    // An automatic build that faults leaves the set as it was, so that a later manual
+    // run draws the set the editor made.
+    void faultingBuildKeepsTheSetForAManualRun() {
+        SetSteps("1");
+        SimulationState.WaveCount = 3;
+        for (int n = 1; n <= 3; ++n) {
+            SimulationState.WaveK[n] = 0.001 * n;
+            SimulationState.WaveOmega[n] = 0.01 * n;
+            SimulationState.WaveAmp[n] = 1;
+        }
+        Form1->CheckBox4->SetChecked(true);
+        Form1->Edit9->SetText("10");
+        Form1->Edit1->SetText("-0.1");
+        BoxAnswerer boxes;
+        ClickStart();
+        QCOMPARE(frames_.size(), std::size_t(0));
+        QCOMPARE(boxes.texts, std::vector<std::string>{"Invalid floating point operation."});
+        QCOMPARE(SimulationState.WaveCount, 3);
+        for (int n = 1; n <= 3; ++n) QCOMPARE(SimulationState.WaveK[n], 0.001 * n);
+
+        Form1->Edit1->SetText("0.1");
+        Form1->Edit9->SetText("3");
+        Form1->CheckBox5->SetChecked(true);
+        ClickStart();
+        Form1->CheckBox5->SetChecked(false);
+        Form1->CheckBox4->SetChecked(false);
+        Form1->Edit9->SetText("10");
+        QCOMPARE(frames_.size(), std::size_t(1));
+        QCOMPARE(boxes.texts.back(), std::string("Continue with simulation ?"));
+        QVERIFY(std::isfinite(SimulationState.MaxP) && SimulationState.MaxP > 0);
     }
 
     void timeStepZeroFailsBeforeAnyFrame() {

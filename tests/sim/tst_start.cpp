@@ -89,7 +89,7 @@ private slots:
         BoxAnswerer boxes;
         ClickStart();
         QCOMPARE(boxes.texts, std::vector<std::string>{"m*Delta v = 0!"});
-        QCOMPARE(boxes.kinds.front(), TMessageDialog::Kind::Information);
+        QCOMPARE(boxes.kinds.front(), TMessageDialog::Kind::Plain);
         QCOMPARE(frames_, 0);
         QVERIFY(Form2->isVisible());
         QCOMPARE(Form2->Caption(), std::string("<Esc> to exit"));

@@ -152,6 +152,44 @@ private slots:
         QCOMPARE(QString(kTooManyWavesMessage), QString("Too many Plane waves"));
     }
 
+    // A build whose arithmetic faults raises the fault's error and leaves the count, the
+    // entries and Alpha as they were, as a refused count does.
+    void faultingBuildLeavesTheSet_data() {
+        QTest::addColumn<double>("mass");
+        QTest::addColumn<double>("planck");
+        QTest::addColumn<int>("plotWidth");
+        QTest::addColumn<bool>("leftWall");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("automatic, negative mass") << -0.1 << 100.0 << 1000 << false << "10" << rtl::kInvalidOpMessage;
+        QTest::addRow("automatic, negative Planck's") << 0.1 << -100.0 << 1000 << false << "1000" << rtl::kInvalidOpMessage;
+        QTest::addRow("box modes, box of length 0") << 0.1 << 100.0 << 1 << true << "3" << rtl::kInvalidOpMessage;
+        QTest::addRow("box modes, overflowing frequencies") << 1e-300 << 1e20 << 1000 << true << "5" << rtl::kOverflowMessage;
+    }
+    void faultingBuildLeavesTheSet() {
+        QFETCH(double, mass);
+        QFETCH(double, planck);
+        QFETCH(int, plotWidth);
+        QFETCH(bool, leftWall);
+        QFETCH(QString, count);
+        QFETCH(QString, message);
+        fixture::SetParticle(mass, 5, 0.1, planck);
+        fixture::SetPlot(plotWidth, 600, 0.04);
+        const double alpha = SimulationState.Alpha;
+        FillSentinels();
+        SimulationState.WaveCount = 12;
+        QString raised;
+        try {
+            ChooseAndFillWaveSet(Choice(true, leftWall, false, qPrintable(count)));
+        } catch (const rtl::EMathError& error) {
+            raised = QString::fromStdString(error.Message());
+        }
+        QCOMPARE(raised, message);
+        QCOMPARE(SimulationState.WaveCount, 12);
+        QCOMPARE(SimulationState.Alpha, alpha);
+        QVERIFY(SentinelsIntact());
+    }
+
     void countThatIsNoInteger_data() {
         QTest::addColumn<QString>("count");
         QTest::addRow("decimal") << "2.5";

@@ -59,6 +59,7 @@ void FillPattern(raster::TBitmap& bitmap) {
 
 Q_DECLARE_METATYPE(ErrorKind)
 Q_DECLARE_METATYPE(TModalResult)
+Q_DECLARE_METATYPE(TMessageDialog::Kind)
 
 class TestForms : public QObject {
     Q_OBJECT
@@ -257,6 +258,10 @@ private slots:
         QTest::addRow("Return") << "Return" << TModalResult::mrYes;
         QTest::addRow("Escape") << "Escape" << TModalResult::mrNo;
         QTest::addRow("closed") << "close" << TModalResult::mrNone;
+        QTest::addRow("Y") << "Y" << TModalResult::mrYes;
+        QTest::addRow("N") << "N" << TModalResult::mrNo;
+        QTest::addRow("Alt+Y") << "Alt+Y" << TModalResult::mrYes;
+        QTest::addRow("Alt+N") << "Alt+N" << TModalResult::mrNo;
     }
     void questionBox() {
         QFETCH(QString, answer);
@@ -273,12 +278,11 @@ private slots:
                 if (button->isDefault()) defaultButton = button->text();
             }
             QWidget* focused = box->focusWidget() ? box->focusWidget() : box;
-            if (answer == "Return")
-                QTest::keyClick(focused, Qt::Key_Return);
-            else if (answer == "Escape")
-                QTest::keyClick(focused, Qt::Key_Escape);
-            else
+            const QKeySequence keys(answer);
+            if (answer == "close")
                 box->close();
+            else
+                QTest::keyClick(focused, keys[0].key(), keys[0].keyboardModifiers());
         });
         CloseForgottenBoxAfter(&context, 5000);
         const TModalResult result = AskYesNo("Continue with simulation ?");
@@ -289,6 +293,24 @@ private slots:
         QCOMPARE(buttons, (QStringList{"&No", "&Yes"}));
         QCOMPARE(defaultButton, QString("&Yes"));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // The program's own messages are plain boxes; the error and question boxes show
+    // their icons.
+    void boxIcons_data() {
+        QTest::addColumn<TMessageDialog::Kind>("kind");
+        QTest::addColumn<bool>("icon");
+        QTest::addRow("plain") << TMessageDialog::Kind::Plain << false;
+        QTest::addRow("error") << TMessageDialog::Kind::Error << true;
+        QTest::addRow("question") << TMessageDialog::Kind::Question << true;
+    }
+    void boxIcons() {
+        QFETCH(TMessageDialog::Kind, kind);
+        TMessageDialog box(kind, "m*Delta v = 0!", "free-particle");
+        bool hasIcon = false;
+        for (QLabel* label : box.findChildren<QLabel*>()) hasIcon = hasIcon || !label->pixmap().isNull();
+        QTEST(hasIcon, "icon");
+        QCOMPARE(box.Text(), std::string("m*Delta v = 0!"));
     }
 
     // ---- keyboard latch ----
@@ -333,7 +355,7 @@ private slots:
     }
 
     void keysTypedIntoABoxDoNotLatch() {
-        TMessageDialog box(TMessageDialog::Kind::Information, "Typed into", "Box");
+        TMessageDialog box(TMessageDialog::Kind::Plain, "Typed into", "Box");
         QObject context;
         QWidget* seen = nullptr;
         WhenModalBoxIsUp(&context, [&](QWidget* up) {
