@@ -217,7 +217,7 @@ void OnFrame(int stepIndex) {
     CheckFrame(stepIndex);
     const int frame = session.frames++;
     if (frame < kMaxFramesPerRun) FlipCheckBoxes(session.flips[frame]);
-    if (session.frames >= session.frameBudget) RequestRunEnd(false);
+    if (session.frames >= session.frameBudget) RequestRunEnd();
     std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
 }
 
@@ -270,7 +270,7 @@ void CheckBoxesAreKnown(const StartCase& c) {
     for (const Box& box : g_session.boxes) {
         const bool known =
             (box.kind == Kind::Question && box.text == kContinueQuestion) ||
-            (box.kind == Kind::Information && (box.text == kZeroMassDispersionMessage || box.text == kTooManyWavesMessage)) ||
+            (box.kind == Kind::Plain && (box.text == kZeroMassDispersionMessage || box.text == kTooManyWavesMessage)) ||
             (box.kind == Kind::Error &&
              (box.text == WithFullStop(rtl::kInvalidOpMessage) || box.text == WithFullStop(rtl::kZeroDivideMessage) ||
               box.text == WithFullStop(rtl::kOverflowMessage) || isConversionError(box.text)));
