@@ -11,6 +11,8 @@ packages=(
   fonts-dejavu-core fonts-liberation
   # the Debian package and its checks (scripts/package.sh, scripts/check-package.sh)
   dpkg-dev file desktop-file-utils appstream librsvg2-bin
+  # the fuzz targets (scripts/fuzz.sh)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Free Particle with its tests and runs them all:
 # the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest,
-# then the same suites built with the address and undefined-behaviour sanitizers.
+# then the same suites built with the address and undefined-behaviour sanitizers, then
+# each fuzz target for about 30 seconds (scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -21,3 +22,6 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 # The Debian package, from the test build: file list, dependencies, desktop entry,
 # metainfo and icon.
 "$root/scripts/check-package.sh" "$root/build-tests"
+
+# Each fuzz target for a bounded time (skipped where clang is missing).
+"$root/scripts/fuzz.sh" 30

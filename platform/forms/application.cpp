@@ -24,6 +24,8 @@
 void CallHandler(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const rtl::Exception& error) {
+        ShowErrorBox(error.Message());
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());
     }

@@ -9,8 +9,13 @@ namespace rtl {
 // Base of all errors the program reports to the user.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    std::string Message() const { return what(); }
+    explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+    // The whole message. what() ends at the first NUL byte, which a text pasted into an
+    // edit field may hold; the message quotes that text in full.
+    std::string Message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // A text that does not convert to a number.

@@ -215,6 +215,9 @@ private slots:
         QTest::addRow("conversion, letter last") << ErrorKind::Convert << "abc" << "abc.";
         QTest::addRow("conversion, quote last")
             << ErrorKind::Convert << "'x' is not a valid integer value" << "'x' is not a valid integer value.";
+        QTest::addRow("conversion, NUL byte in the text")
+            << ErrorKind::Convert << QString::fromUtf8("'1\0x' is not a valid integer value", 34)
+            << QString::fromUtf8("'1\0x' is not a valid integer value.", 35);
         QTest::addRow("division by zero") << ErrorKind::ZeroDivide << "" << "Floating point division by zero.";
         QTest::addRow("runtime_error, letter last") << ErrorKind::Runtime << "abc" << "abc.";
         QTest::addRow("runtime_error, '!' last") << ErrorKind::Runtime << "m*Delta v = 0!" << "m*Delta v = 0!";

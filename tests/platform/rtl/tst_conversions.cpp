@@ -115,6 +115,7 @@ private slots:
         QTest::addRow("blank inside") << '.' << QByteArray("1 2");
         QTest::addRow("trailing letter") << '.' << QByteArray("1.5x");
         QTest::addRow("letters") << '.' << QByteArray("abc");
+        QTest::addRow("NUL byte inside") << '.' << QByteArray("0.1\0x", 5);
         QTest::addRow("overflow") << '.' << QByteArray("1e400");
         QTest::addRow("negative overflow") << '.' << QByteArray("-1e400");
         QTest::addRow("just above the largest double") << '.' << QByteArray("1.8e308");
@@ -177,6 +178,7 @@ private slots:
         QTest::addRow("hexadecimal digit without prefix") << QByteArray("1f");
         QTest::addRow("invalid hexadecimal digit") << QByteArray("$1G");
         QTest::addRow("blank inside") << QByteArray("1 2");
+        QTest::addRow("NUL byte inside") << QByteArray("1\0" "2", 3);
         QTest::addRow("above largest") << QByteArray("2147483648");
         QTest::addRow("below smallest") << QByteArray("-2147483649");
         QTest::addRow("hexadecimal above largest") << QByteArray("$80000000");

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang (address and undefined-behaviour
+# sanitizers) and runs each for a bounded time on a copy of its seed corpus.
+#   scripts/fuzz.sh [seconds per target] [target...]
+# Defaults: 30 seconds; fuzz_conversions, fuzz_raster and fuzz_run. Exits non-zero when
+# a target finds a crash, a hang or a sanitizer report; the input that did it is kept
+# in build-fuzz/findings/<target>/. Without clang++ the fuzzing is skipped.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-30}"
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_conversions fuzz_raster fuzz_run); fi
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ is not installed; fuzzing skipped"
+  exit 0
+fi
+
+build="$root/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFP_BUILD_FUZZ=ON -DFP_BUILD_TESTS=OFF
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+status=0
+for target in "${targets[@]}"; do
+  findings="$build/findings/$target"
+  rm -rf "$findings"
+  mkdir -p "$work/$target" "$findings"
+  cp "$root/fuzz/corpus/$target/"* "$work/$target/"
+  log="$findings/last-run.log"
+  options=()
+  # A session of Starts needs at most about 200 bytes; longer inputs only slow it down.
+  if [ "$target" = fuzz_run ]; then options=(-max_len=200 -len_control=0); fi
+  # -timeout: one input taking this long counts as a hang.
+  if "$build/fuzz/$target" "$work/$target" -max_total_time="$seconds" -timeout=20 "${options[@]}" \
+       -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1; then
+    runs="$(grep -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*' || echo '?')"
+    echo "fuzz: $target: no finding in ${seconds} s ($runs inputs)"
+  else
+    echo "fuzz: $target FAILED; log and input in $findings"
+    # The target's own report (what differed, and the input spelled out), else the end of the log.
+    report="$(grep -aE "^(fuzz_[a-z]+:|separator|bitmap|  Start|    box|  [A-Z][a-zA-Z]+ |SUMMARY|==[0-9]+==ERROR)" "$log" || true)"
+    if [ -n "$report" ]; then echo "$report" | head -n 40; else tail -n 40 "$log"; fi
+    status=1
+  fi
+done
+exit $status
