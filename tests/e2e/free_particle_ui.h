@@ -88,7 +88,10 @@ public:
             return Fail(QStringLiteral("the program did not start"));
         panel_ = x_.WaitForWindow(ExactName(kPanelCaption));
         if (panel_.isEmpty()) return Fail(QStringLiteral("no control panel window appeared"));
-        if (!x_.WaitForActive(panel_)) return Fail(QStringLiteral("the control panel did not become active"));
+        // A loaded machine can take seconds to start and map the program.
+        constexpr int kStartupActivationMs = 15000;
+        if (!x_.WaitForActive(panel_, kStartupActivationMs))
+            return Fail(QStringLiteral("the control panel did not become active"));
         return true;
     }
 
