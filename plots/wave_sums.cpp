@@ -275,6 +275,17 @@ bool RotationApplies(const SumInputs& in, const std::vector<double>& weight, con
     return weights <= kMaxRotationAmplitudeSum;
 }
 
+// Where the rotation applies: the sums' error bound and the terms' rotations. False
+// (nothing to rely on) where it does not.
+bool PrepareRotation(const SumInputs& in, const std::vector<double>& weight, const std::vector<double>& phase,
+                     const std::vector<double>& step, WaveColumnSums& sums, Rotations& rotations) {
+    if (!RotationApplies(in, weight, phase, step)) return false;
+    sums.ErrorBound = RotationErrorBound(weight, phase, step);
+    if (!std::isfinite(sums.ErrorBound)) return false;
+    rotations = MakeRotations(step);
+    return true;
+}
+
 // One thread's scratch space: seeds of a tile and its padded accumulators.
 struct TileScratch {
     std::vector<double> SeedRe;
@@ -335,10 +346,8 @@ bool RotatedFreeSums(const SumInputs& in, const FrameTerms& terms, WaveColumnSum
         phase[j] = std::fabs(terms.OmegaT[j]) + std::fabs(in.K[j]) * xMax;
         step[j] = -(in.K[j] / in.XZoom);
     }
-    if (!RotationApplies(in, weight, phase, step)) return false;
-    sums.ErrorBound = RotationErrorBound(weight, phase, step);
-    if (!std::isfinite(sums.ErrorBound)) return false;
-    const Rotations rotations = MakeRotations(step);
+    Rotations rotations;
+    if (!PrepareRotation(in, weight, phase, step, sums, rotations)) return false;
     const auto seed = [&](TileScratch& scratch, int column) {
         const double x = FreeColumnX(in, column);
         for (std::size_t j = 0; j < n; ++j) {
@@ -370,11 +379,10 @@ bool RotatedWallSums(const SumInputs& in, const FrameTerms& terms, WaveColumnSum
         phase[j] = std::fabs(in.K[j]) * (xMax + std::fabs(in.RightWallX) + uMax);
         step[j] = in.K[j] / in.XZoom;
     }
-    if (!RotationApplies(in, weight, phase, step) || !AllFinite(terms.CosAmp) || !AllFinite(terms.SinAmp))
+    Rotations rotations;
+    if (!AllFinite(terms.CosAmp) || !AllFinite(terms.SinAmp) ||
+        !PrepareRotation(in, weight, phase, step, sums, rotations))
         return false;
-    sums.ErrorBound = RotationErrorBound(weight, phase, step);
-    if (!std::isfinite(sums.ErrorBound)) return false;
-    const Rotations rotations = MakeRotations(step);
     const auto seed = [&](TileScratch& scratch, int column) {
         const double u = WallColumnOffset(in, column);
         for (std::size_t j = 0; j < n; ++j) sincos(u * in.K[j], &scratch.SeedIm[j], &scratch.SeedRe[j]);
