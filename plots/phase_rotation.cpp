@@ -1,5 +1,11 @@
 // Per-target bodies of the phase-rotation kernels, compiled once for every instruction
 // set Highway can dispatch to, and the dispatch itself.
+//
+// No vector width is assumed: a vector holds Lanes(d) columns of a group, at most the
+// whole group, and the vectors are sizeless on some targets (SVE, RVV), so none is kept
+// in a struct or an array. Each stretch of Lanes(d) columns at the same place in every
+// group is one chain of rotations; the chains run one after the other, each with four
+// terms in flight so that their rotations overlap.
 #include "plots/phase_rotation.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -12,91 +18,112 @@ namespace phase_rotation {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-using D = hn::ScalableTag<double>;
+// At most one group of columns per vector. Lanes(d) is a power of two (Highway rounds
+// SVE's lengths down to one), so the chains tile a group exactly.
+using D = hn::CappedTag<double, kGroup>;
 using V = hn::Vec<D>;
 
-constexpr std::size_t kLanes = hn::MaxLanes(D());
-static_assert(kGroup % kLanes == 0, "a group must be a whole number of vectors");
-// Vectors per group: each is one independent chain of rotations.
-constexpr std::size_t kChains = kGroup / kLanes;
-// Terms advanced together, so that several rotation chains are in flight at once.
-// Their additions into a column still come in entry order.
-constexpr std::size_t kBlock = kChains >= 4 ? 1 : 4 / kChains;
+// Terms whose rotations are in flight together along a chain.
+constexpr std::size_t kInFlight = 4;
 
-struct Phasor {
-    V re;
-    V im;
-};
-
-// a * b for complex vectors: (ar br - ai bi, ar bi + ai br).
-HWY_INLINE Phasor Times(const Phasor& a, const Phasor& b) {
-    return {hn::Sub(hn::Mul(a.re, b.re), hn::Mul(a.im, b.im)), hn::Add(hn::Mul(a.re, b.im), hn::Mul(a.im, b.re))};
+// z <- z * r for complex vectors: (zr rr - zi ri, zr ri + zi rr).
+HWY_INLINE void Turn(V& zRe, V& zIm, const V rRe, const V rIm) {
+    const V re = hn::Sub(hn::Mul(zRe, rRe), hn::Mul(zIm, rIm));
+    zIm = hn::Add(hn::Mul(zRe, rIm), hn::Mul(zIm, rRe));
+    zRe = re;
 }
 
-// The term's phasors at the first group's columns: z * r^l, one vector per chain.
-HWY_INLINE void StartChains(const Terms& t, std::size_t j, Phasor* z) {
-    const D d;
-    const Phasor seed{hn::Set(d, t.SeedRe[j]), hn::Set(d, t.SeedIm[j])};
-    for (std::size_t k = 0; k < kChains; ++k) {
-        const Phasor powers{hn::LoadU(d, t.PowRe + j * kPowers + k * kLanes),
-                            hn::LoadU(d, t.PowIm + j * kPowers + k * kLanes)};
-        z[k] = Times(seed, powers);
+// Term j's phasors at the columns [lane, lane + Lanes(d)) of the first group, z r^lane..,
+// and its turn from one group to the next, r^kGroup.
+HWY_INLINE void StartChain(D d, const Terms& t, std::size_t j, std::size_t lane, V& zRe, V& zIm, V& stepRe,
+                           V& stepIm) {
+    const double* HWY_RESTRICT powRe = t.PowRe + j * kPowers;
+    const double* HWY_RESTRICT powIm = t.PowIm + j * kPowers;
+    zRe = hn::Set(d, t.SeedRe[j]);
+    zIm = hn::Set(d, t.SeedIm[j]);
+    Turn(zRe, zIm, hn::LoadU(d, powRe + lane), hn::LoadU(d, powIm + lane));
+    stepRe = hn::Set(d, powRe[kGroup]);
+    stepIm = hn::Set(d, powIm[kGroup]);
+}
+
+// Adds term j's phasors to the accumulators of their columns, then turns them on to the
+// next group's columns.
+template <class AddTerm>
+HWY_INLINE void AddAndTurn(AddTerm add, std::size_t j, V& accRe, V& accIm, V& zRe, V& zIm, const V stepRe,
+                           const V stepIm) {
+    add(accRe, accIm, zRe, zIm, j);
+    Turn(zRe, zIm, stepRe, stepIm);
+}
+
+// Terms [j, j + kInFlight) along the chain that starts at column lane: every group's
+// columns lane + [0, Lanes(d)) add the four terms in entry order.
+template <class AddTerm>
+HWY_INLINE void RunTermsInFlight(D d, const Terms& t, std::size_t j, std::size_t lane, std::size_t padded,
+                                 double* HWY_RESTRICT re, double* HWY_RESTRICT im, AddTerm add) {
+    static_assert(kInFlight == 4, "the chain below keeps four terms");
+    V zRe0, zIm0, stepRe0, stepIm0, zRe1, zIm1, stepRe1, stepIm1;
+    V zRe2, zIm2, stepRe2, stepIm2, zRe3, zIm3, stepRe3, stepIm3;
+    StartChain(d, t, j, lane, zRe0, zIm0, stepRe0, stepIm0);
+    StartChain(d, t, j + 1, lane, zRe1, zIm1, stepRe1, stepIm1);
+    StartChain(d, t, j + 2, lane, zRe2, zIm2, stepRe2, stepIm2);
+    StartChain(d, t, j + 3, lane, zRe3, zIm3, stepRe3, stepIm3);
+    for (std::size_t c = lane; c < padded; c += kGroup) {
+        V accRe = hn::Load(d, re + c);
+        V accIm = hn::Load(d, im + c);
+        AddAndTurn(add, j, accRe, accIm, zRe0, zIm0, stepRe0, stepIm0);
+        AddAndTurn(add, j + 1, accRe, accIm, zRe1, zIm1, stepRe1, stepIm1);
+        AddAndTurn(add, j + 2, accRe, accIm, zRe2, zIm2, stepRe2, stepIm2);
+        AddAndTurn(add, j + 3, accRe, accIm, zRe3, zIm3, stepRe3, stepIm3);
+        hn::Store(accRe, d, re + c);
+        hn::Store(accIm, d, im + c);
     }
 }
 
-HWY_INLINE Phasor GroupStep(const Terms& t, std::size_t j) {
-    const D d;
-    return {hn::Set(d, t.PowRe[j * kPowers + kGroup]), hn::Set(d, t.PowIm[j * kPowers + kGroup])};
+// Term j alone along the chain that starts at column lane.
+template <class AddTerm>
+HWY_INLINE void RunTerm(D d, const Terms& t, std::size_t j, std::size_t lane, std::size_t padded,
+                        double* HWY_RESTRICT re, double* HWY_RESTRICT im, AddTerm add) {
+    V zRe, zIm, stepRe, stepIm;
+    StartChain(d, t, j, lane, zRe, zIm, stepRe, stepIm);
+    for (std::size_t c = lane; c < padded; c += kGroup) {
+        V accRe = hn::Load(d, re + c);
+        V accIm = hn::Load(d, im + c);
+        AddAndTurn(add, j, accRe, accIm, zRe, zIm, stepRe, stepIm);
+        hn::Store(accRe, d, re + c);
+        hn::Store(accIm, d, im + c);
+    }
 }
 
-// Runs the terms [first, first + count) over all groups. add(acc_re, acc_im, z, j) adds
-// term j's phasor z to the accumulators.
-template <std::size_t count, class AddTerm>
-HWY_INLINE void RunBlock(const Terms& t, std::size_t first, std::size_t groups, double* re, double* im,
+// Every term over every chain. add(accRe, accIm, zRe, zIm, j) adds term j's phasors
+// to the accumulators.
+template <class AddTerm>
+HWY_INLINE void RunTerms(const Terms& t, std::size_t columns, double* HWY_RESTRICT re, double* HWY_RESTRICT im,
                          AddTerm add) {
     const D d;
-    Phasor z[count][kChains];
-    Phasor step[count];
-    for (std::size_t b = 0; b < count; ++b) {
-        StartChains(t, first + b, z[b]);
-        step[b] = GroupStep(t, first + b);
-    }
-    for (std::size_t g = 0; g < groups; ++g) {
-        for (std::size_t k = 0; k < kChains; ++k) {
-            double* pr = re + g * kGroup + k * kLanes;
-            double* pi = im + g * kGroup + k * kLanes;
-            V accRe = hn::LoadU(d, pr);
-            V accIm = hn::LoadU(d, pi);
-            for (std::size_t b = 0; b < count; ++b) {
-                add(accRe, accIm, z[b][k], first + b);
-                z[b][k] = Times(z[b][k], step[b]);
-            }
-            hn::StoreU(accRe, d, pr);
-            hn::StoreU(accIm, d, pi);
-        }
+    const std::size_t lanes = hn::Lanes(d);
+    const std::size_t padded = PaddedColumns(columns);
+    for (std::size_t lane = 0; lane < kGroup; lane += lanes) {
+        std::size_t j = 0;
+        for (; j + kInFlight <= t.Count; j += kInFlight) RunTermsInFlight(d, t, j, lane, padded, re, im, add);
+        for (; j < t.Count; ++j) RunTerm(d, t, j, lane, padded, re, im, add);
     }
 }
 
-template <class AddTerm>
-HWY_INLINE void RunTerms(const Terms& t, std::size_t columns, double* re, double* im, AddTerm add) {
-    const std::size_t groups = PaddedColumns(columns) / kGroup;
-    std::size_t j = 0;
-    for (; j + kBlock <= t.Count; j += kBlock) RunBlock<kBlock>(t, j, groups, re, im, add);
-    for (; j < t.Count; ++j) RunBlock<1>(t, j, groups, re, im, add);
-}
-
-void AddTravellingTermsImpl(const Terms& t, std::size_t columns, double* re, double* im) {
-    RunTerms(t, columns, re, im, [](V& accRe, V& accIm, const Phasor& z, std::size_t) {
-        accRe = hn::Add(accRe, z.re);
-        accIm = hn::Add(accIm, z.im);
+void AddTravellingTermsImpl(const Terms& t, std::size_t columns, double* HWY_RESTRICT re,
+                            double* HWY_RESTRICT im) {
+    RunTerms(t, columns, re, im, [](V& accRe, V& accIm, const V zRe, const V zIm, std::size_t) {
+        accRe = hn::Add(accRe, zRe);
+        accIm = hn::Add(accIm, zIm);
     });
 }
 
-void AddStandingTermsImpl(const Terms& t, std::size_t columns, double* re, double* im) {
+void AddStandingTermsImpl(const Terms& t, std::size_t columns, double* HWY_RESTRICT re, double* HWY_RESTRICT im) {
     const D d;
-    RunTerms(t, columns, re, im, [&](V& accRe, V& accIm, const Phasor& z, std::size_t j) {
-        accRe = hn::Add(accRe, hn::Mul(z.im, hn::Set(d, t.WeightRe[j])));
-        accIm = hn::Add(accIm, hn::Mul(z.im, hn::Set(d, t.WeightIm[j])));
+    const double* HWY_RESTRICT weightRe = t.WeightRe;
+    const double* HWY_RESTRICT weightIm = t.WeightIm;
+    RunTerms(t, columns, re, im, [&](V& accRe, V& accIm, const V, const V zIm, std::size_t j) {
+        accRe = hn::Add(accRe, hn::Mul(zIm, hn::Set(d, weightRe[j])));
+        accIm = hn::Add(accIm, hn::Mul(zIm, hn::Set(d, weightIm[j])));
     });
 }
 

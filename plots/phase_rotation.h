@@ -4,8 +4,8 @@
 // column to the next. Column c of the run (c = 8 s + l) receives
 //     z * r^l * (r^8)^s,
 // with r^0..r^8 formed once per term and per frame, so every column's value is the same
-// whatever vector width does the work (scalar, SSE4, AVX2 or AVX-512, chosen for the
-// running processor). Every column adds its terms in entry order.
+// whatever vector width does the work (scalar, SSE4, AVX2 or AVX-512 on x86, NEON or SVE
+// on arm64, chosen for the running processor). Every column adds its terms in entry order.
 //
 // The kernels use only IEEE multiplications and additions (no fused multiply-add), and
 // no trigonometry of their own: the exact phasors and rotations come from the caller.
@@ -31,7 +31,8 @@ struct Terms {
 };
 
 // Travelling waves: re[c] += Re z_c, im[c] += Im z_c for every term, in entry order.
-// columns is rounded up to a whole number of groups: re and im must hold that many.
+// columns is rounded up to a whole number of groups: re and im must hold that many, and
+// be aligned for the widest vector (as hwy::AllocateAligned gives them).
 void AddTravellingTerms(const Terms& terms, std::size_t columns, double* re, double* im);
 
 // Standing waves: re[c] += Im z_c * WeightRe[j], im[c] += Im z_c * WeightIm[j].
