@@ -13,6 +13,8 @@ packages=(
   dpkg-dev file desktop-file-utils appstream librsvg2-bin
   # the fuzz targets (scripts/fuzz.sh)
   clang libclang-rt-14-dev
+  # the arm64 build of the SIMD kernels and its run under qemu (scripts/arm64-check.sh)
+  g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64
 )
 
 missing=()
@@ -26,6 +28,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  # Packages of another architecture (name:arch) need it added to dpkg first.
+  for p in "${missing[@]}"; do
+    case "$p" in
+      *:*) arch="${p#*:}"
+           dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch" ;;
+    esac
+  done
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

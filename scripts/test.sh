@@ -2,6 +2,7 @@
 # Installs what is missing, builds Free Particle with its tests and runs them all:
 # the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest,
 # then the same suites built with the address and undefined-behaviour sanitizers, then
+# the SIMD kernels built for arm64 and checked under qemu (scripts/arm64-check.sh), then
 # each fuzz target for about 30 seconds (scripts/fuzz.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,6 +23,9 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 # The Debian package, from the test build: file list, dependencies, desktop entry,
 # metainfo and icon.
 "$root/scripts/check-package.sh" "$root/build-tests"
+
+# The SIMD kernels for arm64 (NEON and the variable-length SVE targets), run under qemu.
+"$root/scripts/arm64-check.sh" "$root/build-arm64"
 
 # Each fuzz target for a bounded time (skipped where clang is missing).
 "$root/scripts/fuzz.sh" 30

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the SIMD kernels for arm64 with Debian's cross compiler, which compiles every
+# target Highway offers there (NEON and the variable-length SVE ones), then runs their
+# check on every target under qemu-user (which emulates SVE and SVE2).
+# usage: scripts/arm64-check.sh [build-dir]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:-$root/build-arm64}"
+mkdir -p "$out"
+cxx=aarch64-linux-gnu-g++
+# The project's floating-point flags: no contraction into fused multiply-adds.
+flags=(-std=c++20 -O2 -Wall -Wextra -Werror -ffp-contract=off -fno-fast-math -I"$root")
+"$cxx" "${flags[@]}" -c "$root/plots/phase_rotation.cpp" -o "$out/phase_rotation.o"
+"$cxx" "${flags[@]}" "$root/tests/plots/phase_rotation_check.cpp" "$out/phase_rotation.o" -lhwy \
+  -o "$out/phase_rotation_check"
+qemu-aarch64 -L /usr/aarch64-linux-gnu "$out/phase_rotation_check"
