@@ -8,14 +8,21 @@
 // pixel; one whose rows differ is reported as an error instead of being timed. The
 // discrete families also report how far the rotated sums came from the literal ones:
 // the largest error as a fraction of the stated bound, and of the sum of |amplitudes|.
+//
+// The discrete families' optimised frames are timed once for every instruction set the
+// kernels were compiled for and this processor offers (AVX3 = AVX-512, AVX2, SSE4, ...),
+// in rows next to each other; the other rows use the set the dispatcher chooses.
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <numbers>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "plots/packet_plots.h"
 #include "plots/phase_rotation.h"
@@ -39,7 +46,24 @@ struct Config {
     int width;
     int height;
     int waves;
+    std::int64_t target = 0;  // Highway target forced for the kernels; 0: the dispatcher's choice
     auto operator<=>(const Config&) const = default;
+};
+
+// Forces the kernels onto one Highway target while it lives (none for target 0).
+class ForcedTarget {
+public:
+    explicit ForcedTarget(std::int64_t target) : forced_(target != 0) {
+        if (forced_) hwy::SetSupportedTargetsForTest(target);
+    }
+    ~ForcedTarget() {
+        if (forced_) hwy::SetSupportedTargetsForTest(0);
+    }
+    ForcedTarget(const ForcedTarget&) = delete;
+    ForcedTarget& operator=(const ForcedTarget&) = delete;
+
+private:
+    bool forced_;
 };
 
 bool IsDiscrete(Family family) {
@@ -257,6 +281,7 @@ MeasuredError MeasureRotationError(const Config& config) {
 // A frame of a running animation: the time advances, and every curve draws. With
 // scan set, each routine also scans as on a run's first frame.
 void BM_Frame(benchmark::State& state, Config config, Way way, bool scan) {
+    const ForcedTarget forced(config.target);
     const Family family = config.family;
     if (!RowsMatchLiteral(config)) {
         state.SkipWithError("the optimised rows differ from the literal ones");
@@ -280,6 +305,13 @@ void BM_Frame(benchmark::State& state, Config config, Way way, bool scan) {
     }
 }
 
+// Targets for a row: every compiled and offered one for the discrete families'
+// optimised frames after the first, else only the dispatcher's choice.
+std::vector<std::int64_t> TargetsFor(Family family, Way way, bool scan) {
+    if (!IsDiscrete(family) || way != Way::Optimised || scan) return {0};
+    return hwy::SupportedAndGeneratedTargets();
+}
+
 void RegisterFamily(const char* name, Family family) {
     const struct {
         int width, height;
@@ -288,17 +320,19 @@ void RegisterFamily(const char* name, Family family) {
     for (const auto& size : sizes)
         for (int waves : waveCounts) {
             if (!IsDiscrete(family) && waves != waveCounts[0]) continue;
-            const Config config{family, size.width, size.height, waves};
             for (bool scan : {false, true})
-                for (Way way : {Way::Optimised, Way::Literal}) {
-                    std::string label = std::string(name) + "/" + std::to_string(size.width);
-                    if (IsDiscrete(family)) label += "/" + std::to_string(waves) + "_waves";
-                    label += std::string(scan ? "/scan_frame" : "/frame") +
-                             (way == Way::Optimised ? "/optimised" : "/literal");
-                    benchmark::RegisterBenchmark(label.c_str(), BM_Frame, config, way, scan)
-                        ->Unit(benchmark::kMillisecond)
-                        ->UseRealTime();
-                }
+                for (Way way : {Way::Optimised, Way::Literal})
+                    for (std::int64_t target : TargetsFor(family, way, scan)) {
+                        const Config config{family, size.width, size.height, waves, target};
+                        std::string label = std::string(name) + "/" + std::to_string(size.width);
+                        if (IsDiscrete(family)) label += "/" + std::to_string(waves) + "_waves";
+                        label += std::string(scan ? "/scan_frame" : "/frame") +
+                                 (way == Way::Optimised ? "/optimised" : "/literal");
+                        if (target != 0) label += std::string("/") + hwy::TargetName(target);
+                        benchmark::RegisterBenchmark(label.c_str(), BM_Frame, config, way, scan)
+                            ->Unit(benchmark::kMillisecond)
+                            ->UseRealTime();
+                    }
         }
 }
 
