@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 
+#include "platform/rtl/error_model.h"
 #include "platform/rtl/fpguard.h"
 #include "plots/column_worker.h"
 #include "plots/phase_rotation.h"
@@ -51,9 +53,6 @@ constexpr long kMinTermsPerThreadSplit = 20000;
 
 // Columns per tile of the rotation: one exact phasor per term and tile.
 constexpr int kTile = 256;
-
-// Half the distance from 1 to the next double: the unit roundoff.
-constexpr double kUnitRoundoff = DBL_EPSILON / 2;
 
 // The rotation is used only while the terms' phases and the sums stay far from where
 // the literal arithmetic loses all precision or could overflow.
@@ -238,23 +237,78 @@ Rotations MakeRotations(const std::vector<double>& steps) {
     return r;
 }
 
-// Bound on |rotated sum - literal sum| at any column, for terms of weight a_j (the
-// largest factor a phasor component is multiplied by), phase magnitude at most phase_j
-// at any column, and rotation step step_j. Per term, the literal phase carries a
-// rounding error of a few units of roundoff times its magnitude, and each rotation
-// step adds a few more, growing linearly over the columns of a tile; the two sums'
-// own roundings add at most n u sum(a_j) each. The result is doubled as a margin for
-// the constants.
-double RotationErrorBound(const std::vector<double>& weight, const std::vector<double>& phase,
-                          const std::vector<double>& step) {
-    double termErrors = 0;
+// ---- the rotation's error bound ----
+//
+// Error model: rtl/error_model.h (u the unit roundoff, eta the subnormal step); glibc's
+// sin and cos are within one ulp, at most 2u for values in [-1, 1]. For term j,
+// Weight a_j is the largest factor its phasor components are multiplied by (the
+// amplitude, or the wall sum's weights), Phase bounds every quantity of its literal
+// phase at any column, Step is its rotation sigma_j per column. A column lies c < kTile
+// columns after its tile's first column, where the rotation's seed is formed exactly as
+// the literal term is; from there it turns by r = e^(i sigma_j) (phase_rotation.h).
+// Against the exact term at the exact phase, |rotated - literal| at a column is within
+//   a_j u (kEndpoints (kPhaseRoundings Phase_j + kTermRoundings) + kTile |sigma_j| + kChainRoundings)
+//   + a_j eta (kEndpoints (1 + |k_j|) + kTile) + kUnderflowsPerTerm eta
+// per term, and each of the two sums adds its own rounding, gamma_n sum a_j.
+
+// The literal phase takes three roundings (the column's x or offset, the product with
+// k_j, the difference or the product), each within u of a quantity at most Phase_j;
+// one more covers their (1 + u) factors. Its absolute part: eta from the column's x
+// (times |k_j|) and eta from the product.
+constexpr double kPhaseRoundings = 4;
+// A term's component: sin or cos (2u), and its product with the weight (u).
+constexpr double kTermRoundings = 3;
+// The literal term at the column (one component), plus the seed's error at the tile's
+// first column, carried along the chain in modulus (at most sqrt 2 times a component's).
+constexpr double kEndpoints = 1 + std::numbers::sqrt2;
+// One complex product without fused multiply-add: Higham's sqrt 2 gamma_2 < 3u times the
+// factors' moduli (underflows included where the factors have modulus about 1).
+constexpr double kComplexProduct = 3;
+// Each of r^1..r^kGroup: sin and cos of the step (2 sqrt 2 u in modulus) compounded up to
+// kGroup times, and up to kGroup - 1 complex products.
+constexpr double kPowerError = phase_rotation::kGroup * 2 * std::numbers::sqrt2 +
+                               (phase_rotation::kGroup - 1) * kComplexProduct;
+// Complex products of a column's chain, seed * r^l * (r^kGroup)^g: at most one per group.
+constexpr double kChainProducts = kTile / phase_rotation::kGroup;
+// The chain's error relative to the seed: the powers' errors (r^l once, r^kGroup g
+// times) and the products' roundings.
+constexpr double kChainRoundings = kChainProducts * (kPowerError + kComplexProduct);
+// Products that may fall below DBL_MIN, each with an absolute error of eta: two per
+// component in each of the chain's complex products, the literal term's product, and
+// the seed's (carried along the chain: sqrt 2 < 2).
+constexpr double kUnderflowsPerTerm = 2 * kChainProducts + 3;
+// The second-order terms (products of two relative errors, below 2^-30 of the first
+// order ones for phases up to 2^40 and 1000 terms), this bound's own roundings and the
+// parts of it that round away below DBL_MIN (a few eta per term) take far less than this.
+constexpr double kSafetyFactor = 2;
+
+// Per term of a frame: what its error depends on (see above).
+struct TermScales {
+    std::vector<double> Weight;
+    std::vector<double> Phase;
+    std::vector<double> Step;
+
+    explicit TermScales(std::size_t n) : Weight(n), Phase(n), Step(n) {}
+};
+
+// Bound on |rotated sum - literal sum| at any column (see above); k holds the terms'
+// wave numbers.
+double RotationErrorBound(const TermScales& terms, const std::vector<double>& k) {
+    using rtl::kSubnormalStep;
+    using rtl::kUnitRoundoff;
+    double relative = 0;    // sum a_j (...) in units of u
+    double underflows = 0;  // sum a_j (...) eta
     double weights = 0;
-    for (std::size_t j = 0; j < weight.size(); ++j) {
-        termErrors += weight[j] * (8 * phase[j] + 4 + kTile * (std::fabs(step[j]) + 10));
-        weights += weight[j];
+    for (std::size_t j = 0; j < terms.Weight.size(); ++j) {
+        const double a = terms.Weight[j];
+        relative += a * (kEndpoints * (kPhaseRoundings * terms.Phase[j] + kTermRoundings) +
+                         kTile * std::fabs(terms.Step[j]) + kChainRoundings);
+        underflows += a * (kSubnormalStep * (kEndpoints * (1 + std::fabs(k[j])) + kTile));
+        weights += a;
     }
-    const double n = static_cast<double>(weight.size());
-    return 2 * kUnitRoundoff * (termErrors + 2.02 * n * weights);
+    const double n = static_cast<double>(terms.Weight.size());
+    const double sums = 2 * rtl::Gamma(n) * weights;
+    return kSafetyFactor * (kUnitRoundoff * relative + underflows + sums + n * kUnderflowsPerTerm * kSubnormalStep);
 }
 
 bool AllFinite(const std::vector<double>& values) {
@@ -262,27 +316,27 @@ bool AllFinite(const std::vector<double>& values) {
 }
 
 // Whether the rotation applies: finite inputs, phases and sums far from overflow.
-bool RotationApplies(const SumInputs& in, const std::vector<double>& weight, const std::vector<double>& phase,
-                     const std::vector<double>& step) {
+bool RotationApplies(const SumInputs& in, const TermScales& terms) {
     if (!std::isfinite(in.XZoom) || in.XZoom == 0 || !std::isfinite(in.SimTime) || !std::isfinite(in.RightWallX))
         return false;
-    if (!AllFinite(in.K) || !AllFinite(in.Omega) || !AllFinite(in.Amp) || !AllFinite(step)) return false;
+    if (!AllFinite(in.K) || !AllFinite(in.Omega) || !AllFinite(in.Amp) || !AllFinite(terms.Step)) return false;
     double weights = 0;
-    for (std::size_t j = 0; j < weight.size(); ++j) {
-        if (!(phase[j] <= kMaxRotationPhase)) return false;
-        weights += weight[j];
+    for (std::size_t j = 0; j < terms.Weight.size(); ++j) {
+        if (!(terms.Phase[j] <= kMaxRotationPhase)) return false;
+        weights += terms.Weight[j];
     }
     return weights <= kMaxRotationAmplitudeSum;
 }
 
 // Where the rotation applies: the sums' error bound and the terms' rotations. False
 // (nothing to rely on) where it does not.
-bool PrepareRotation(const SumInputs& in, const std::vector<double>& weight, const std::vector<double>& phase,
-                     const std::vector<double>& step, WaveColumnSums& sums, Rotations& rotations) {
-    if (!RotationApplies(in, weight, phase, step)) return false;
-    sums.ErrorBound = RotationErrorBound(weight, phase, step);
-    if (!std::isfinite(sums.ErrorBound)) return false;
-    rotations = MakeRotations(step);
+bool PrepareRotation(const SumInputs& in, const TermScales& terms, WaveColumnSums& sums, Rotations& rotations) {
+    if (!RotationApplies(in, terms)) return false;
+    const double bound = RotationErrorBound(terms, in.K);
+    if (!std::isfinite(bound)) return false;
+    sums.Literal = false;
+    sums.ErrorBound = bound;
+    rotations = MakeRotations(terms.Step);
     return true;
 }
 
@@ -340,14 +394,14 @@ bool RotatedFreeSums(const SumInputs& in, const FrameTerms& terms, WaveColumnSum
     const int columns = ColumnCount(in.PlotWidth);
     const std::size_t n = terms.OmegaT.size();
     const double xMax = std::max(std::fabs(FreeColumnX(in, 0)), std::fabs(FreeColumnX(in, columns - 1)));
-    std::vector<double> weight(n), phase(n), step(n);
+    TermScales scales(n);
     for (std::size_t j = 0; j < n; ++j) {
-        weight[j] = std::fabs(in.Amp[j]);
-        phase[j] = std::fabs(terms.OmegaT[j]) + std::fabs(in.K[j]) * xMax;
-        step[j] = -(in.K[j] / in.XZoom);
+        scales.Weight[j] = std::fabs(in.Amp[j]);
+        scales.Phase[j] = std::fabs(terms.OmegaT[j]) + std::fabs(in.K[j]) * xMax;
+        scales.Step[j] = -(in.K[j] / in.XZoom);
     }
     Rotations rotations;
-    if (!PrepareRotation(in, weight, phase, step, sums, rotations)) return false;
+    if (!PrepareRotation(in, scales, sums, rotations)) return false;
     const auto seed = [&](TileScratch& scratch, int column) {
         const double x = FreeColumnX(in, column);
         for (std::size_t j = 0; j < n; ++j) {
@@ -373,15 +427,14 @@ bool RotatedWallSums(const SumInputs& in, const FrameTerms& terms, WaveColumnSum
     const std::size_t n = terms.CosAmp.size();
     const double xMax = std::max(std::fabs(first / in.XZoom), std::fabs(inside.back() / in.XZoom));
     const double uMax = std::max(std::fabs(WallColumnOffset(in, first)), std::fabs(WallColumnOffset(in, inside.back())));
-    std::vector<double> weight(n), phase(n), step(n);
+    TermScales scales(n);
     for (std::size_t j = 0; j < n; ++j) {
-        weight[j] = std::max(std::fabs(terms.CosAmp[j]), std::fabs(terms.SinAmp[j]));
-        phase[j] = std::fabs(in.K[j]) * (xMax + std::fabs(in.RightWallX) + uMax);
-        step[j] = in.K[j] / in.XZoom;
+        scales.Weight[j] = std::max(std::fabs(terms.CosAmp[j]), std::fabs(terms.SinAmp[j]));
+        scales.Phase[j] = std::fabs(in.K[j]) * (xMax + std::fabs(in.RightWallX) + uMax);
+        scales.Step[j] = in.K[j] / in.XZoom;
     }
     Rotations rotations;
-    if (!AllFinite(terms.CosAmp) || !AllFinite(terms.SinAmp) ||
-        !PrepareRotation(in, weight, phase, step, sums, rotations))
+    if (!AllFinite(terms.CosAmp) || !AllFinite(terms.SinAmp) || !PrepareRotation(in, scales, sums, rotations))
         return false;
     const auto seed = [&](TileScratch& scratch, int column) {
         const double u = WallColumnOffset(in, column);
@@ -410,6 +463,7 @@ const Family kWall{WallTerms, LiteralWallSums, RotatedWallSums, WallColumnOrZero
 void ResetSums(WaveColumnSums& sums, int columns) {
     sums.Re.assign(columns, 0.0);
     sums.Im.assign(columns, 0.0);
+    sums.Literal = true;
     sums.ErrorBound = 0;
 }
 
@@ -446,7 +500,7 @@ const WaveColumnSums& CachedSums(SumCache& cache, bool leftWall, const Family& f
         cache.Faults = Compute(cache, family, method);
         if (callerFaults != 0) std::feraiseexcept(callerFaults);
         cache.Sums.LiteralAt = [&cache, &family](int i) {
-            if (!cache.Sums.ErrorBound) return ColumnSum{cache.Sums.Re[i], cache.Sums.Im[i]};
+            if (cache.Sums.Literal) return ColumnSum{cache.Sums.Re[i], cache.Sums.Im[i]};
             return family.LiteralAt(cache.Inputs, cache.Terms, i);
         };
         cache.Valid = true;
