@@ -1,7 +1,7 @@
 #include "plots/column_worker.h"
 
-#include <exception>
 #include <system_error>
+#include <utility>
 
 #include "platform/rtl/fpguard.h"
 
@@ -38,10 +38,16 @@ void ColumnWorker::Loop() {
         const std::function<void()>* job = job_;
         lock.unlock();
         rtl::ClearFpFaults();
-        (*job)();
+        std::exception_ptr error;
+        try {
+            (*job)();
+        } catch (...) {
+            error = std::current_exception();
+        }
         const int faults = rtl::TestFpFaults();
         lock.lock();
         jobFaults_ = faults;
+        jobError_ = std::move(error);
         job_ = nullptr;
         finished_ = true;
         done_.notify_one();
@@ -69,7 +75,9 @@ int ColumnWorker::RunBoth(const std::function<void()>& callerPart, const std::fu
     }
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return finished_; });
+    const std::exception_ptr workerError = std::exchange(jobError_, nullptr);
     if (callerError) std::rethrow_exception(callerError);
+    if (workerError) std::rethrow_exception(workerError);
     return jobFaults_;
 }
 

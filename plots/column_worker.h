@@ -5,7 +5,10 @@
 //
 // Floating-point status flags are per thread: the worker clears its flags before a job
 // and reports the fault flags the job raised, for the caller to raise on its own thread.
+// Likewise an exception the job throws is caught on the worker and thrown again on the
+// caller.
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -21,6 +24,10 @@ public:
     // returns when both have finished: the fault flags (FE_* bits) workerPart raised.
     // Where no second thread can be had, both parts run on the caller, and their flags
     // are left in the caller's own.
+    // A part that throws ends with its exception only once the other part has finished
+    // too; the exception is then thrown here, on the caller. Where both throw, the
+    // caller's exception wins, as when both run on the caller one after the other. The
+    // worker stays usable.
     int RunBoth(const std::function<void()>& callerPart, const std::function<void()>& workerPart);
 
     // Whether a second thread is worth asking for on this machine.
@@ -36,6 +43,7 @@ private:
     std::thread thread_;
     const std::function<void()>* job_ = nullptr;
     int jobFaults_ = 0;
+    std::exception_ptr jobError_;
     bool finished_ = false;
     bool stopping_ = false;
     bool failedToStart_ = false;

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <numbers>
+
+#include <hwy/aligned_allocator.h>
 
 #include "platform/rtl/error_model.h"
 #include "platform/rtl/fpguard.h"
@@ -340,21 +343,51 @@ bool PrepareRotation(const SumInputs& in, const TermScales& terms, WaveColumnSum
     return true;
 }
 
-// One thread's scratch space: seeds of a tile and its padded accumulators.
-struct TileScratch {
-    std::vector<double> SeedRe;
-    std::vector<double> SeedIm;
-    std::vector<double> AccRe;
-    std::vector<double> AccIm;
+// One thread's scratch space: seeds of a tile and its padded accumulators, aligned for
+// the widest vector. Each thread allocates its own on its first tile and again only when
+// a set with more terms comes, not in every frame.
+class TileScratch {
+public:
+    static TileScratch& OfThisThread(std::size_t terms) {
+        thread_local TileScratch scratch;
+        scratch.Reserve(terms);
+        return scratch;
+    }
 
-    explicit TileScratch(std::size_t terms)
-        : SeedRe(terms), SeedIm(terms), AccRe(phase_rotation::PaddedColumns(kTile)),
-          AccIm(phase_rotation::PaddedColumns(kTile)) {}
+    double* SeedRe() { return seedRe_.get(); }
+    double* SeedIm() { return seedIm_.get(); }
+    double* AccRe() { return accRe_.get(); }
+    double* AccIm() { return accIm_.get(); }
 
     void ClearAccumulators() {
-        std::fill(AccRe.begin(), AccRe.end(), 0.0);
-        std::fill(AccIm.begin(), AccIm.end(), 0.0);
+        std::fill_n(accRe_.get(), kPaddedTile, 0.0);
+        std::fill_n(accIm_.get(), kPaddedTile, 0.0);
     }
+
+private:
+    static constexpr std::size_t kPaddedTile = phase_rotation::PaddedColumns(kTile);
+
+    using Buffer = hwy::AlignedFreeUniquePtr<double[]>;
+
+    static Buffer Allocate(std::size_t count) {
+        Buffer buffer = hwy::AllocateAligned<double>(count);
+        if (!buffer) throw std::bad_alloc();
+        return buffer;
+    }
+
+    void Reserve(std::size_t terms) {
+        if (!accRe_) {
+            accRe_ = Allocate(kPaddedTile);
+            accIm_ = Allocate(kPaddedTile);
+        }
+        if (terms <= capacity_) return;
+        seedRe_ = Allocate(terms);
+        seedIm_ = Allocate(terms);
+        capacity_ = terms;
+    }
+
+    Buffer seedRe_, seedIm_, accRe_, accIm_;
+    std::size_t capacity_ = 0;
 };
 
 // Runs tiles of kTile columns starting at firstColumn over count columns: seed(scratch,
@@ -366,11 +399,11 @@ int RotateTiles(int firstColumn, int count, const Rotations& rotations, std::siz
     const int tiles = (count + kTile - 1) / kTile;
     return ForHalves(tiles, static_cast<long>(count) * static_cast<long>(termCount) / std::max(tiles, 1),
                      [&](int firstTile, int lastTile) {
-                         TileScratch scratch(termCount);
+                         TileScratch& scratch = TileScratch::OfThisThread(termCount);
                          phase_rotation::Terms terms;
                          terms.Count = termCount;
-                         terms.SeedRe = scratch.SeedRe.data();
-                         terms.SeedIm = scratch.SeedIm.data();
+                         terms.SeedRe = scratch.SeedRe();
+                         terms.SeedIm = scratch.SeedIm();
                          terms.PowRe = rotations.PowRe.data();
                          terms.PowIm = rotations.PowIm.data();
                          terms.WeightRe = weightRe;
@@ -380,10 +413,9 @@ int RotateTiles(int firstColumn, int count, const Rotations& rotations, std::siz
                              const int columns = std::min(kTile, firstColumn + count - start);
                              seed(scratch, start);
                              scratch.ClearAccumulators();
-                             add(terms, static_cast<std::size_t>(columns), scratch.AccRe.data(),
-                                 scratch.AccIm.data());
-                             std::copy_n(scratch.AccRe.begin(), columns, sums.Re.begin() + start);
-                             std::copy_n(scratch.AccIm.begin(), columns, sums.Im.begin() + start);
+                             add(terms, static_cast<std::size_t>(columns), scratch.AccRe(), scratch.AccIm());
+                             std::copy_n(scratch.AccRe(), columns, sums.Re.begin() + start);
+                             std::copy_n(scratch.AccIm(), columns, sums.Im.begin() + start);
                          }
                      });
 }
@@ -408,8 +440,8 @@ bool RotatedFreeSums(const SumInputs& in, const FrameTerms& terms, WaveColumnSum
             double sinPhi;
             double cosPhi;
             sincos(terms.OmegaT[j] - in.K[j] * x, &sinPhi, &cosPhi);
-            scratch.SeedRe[j] = in.Amp[j] * cosPhi;
-            scratch.SeedIm[j] = in.Amp[j] * sinPhi;
+            scratch.SeedRe()[j] = in.Amp[j] * cosPhi;
+            scratch.SeedIm()[j] = in.Amp[j] * sinPhi;
         }
     };
     workerFaults = RotateTiles(0, columns, rotations, n, seed, phase_rotation::AddTravellingTerms, nullptr,
@@ -438,7 +470,7 @@ bool RotatedWallSums(const SumInputs& in, const FrameTerms& terms, WaveColumnSum
         return false;
     const auto seed = [&](TileScratch& scratch, int column) {
         const double u = WallColumnOffset(in, column);
-        for (std::size_t j = 0; j < n; ++j) sincos(u * in.K[j], &scratch.SeedIm[j], &scratch.SeedRe[j]);
+        for (std::size_t j = 0; j < n; ++j) sincos(u * in.K[j], &scratch.SeedIm()[j], &scratch.SeedRe()[j]);
     };
     workerFaults = RotateTiles(first, count, rotations, n, seed, phase_rotation::AddStandingTerms,
                                terms.CosAmp.data(), terms.SinAmp.data(), sums);
