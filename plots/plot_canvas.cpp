@@ -50,8 +50,12 @@ TColor CurveColor(Curve curve) {
     return raster::clBlack;
 }
 
+int ColumnCount(int plotWidth) {
+    return plotWidth < 0 ? 0 : plotWidth + 1;
+}
+
 int ScanColumnCount() {
-    return SimulationState.PlotWidth < 0 ? 0 : SimulationState.PlotWidth + 1;
+    return ColumnCount(SimulationState.PlotWidth);
 }
 
 void ScanCurve(Curve curve, std::span<const double> values) {
@@ -86,29 +90,38 @@ PartRange PartRangeOf(Curve curve, const PlotSwitches& switches) {
 }
 
 int RowOfDensity(double P, double MaxP, int PlotHeight) {
-    if (MaxP == 0) return 0;
-    const double h = PlotHeight;
-    return rtl::RoundToInt32(h - (h * P) / MaxP);
+    return RowMapping::ForDensity(MaxP, PlotHeight).Row(P);
 }
 
 int RowOfPart(double v, PartRange range, int PlotHeight) {
-    const double h = PlotHeight;
-    if (range.hi == range.lo) return rtl::RoundToInt32(h / 2);
-    return rtl::RoundToInt32(h / 2 - (((v - range.lo) * h) / 2) / (range.hi - range.lo));
+    return RowMapping::ForPart(range, PlotHeight).Row(v);
 }
 
+RowMapping::RowMapping(Curve curve, double maxP, PartRange range, int height)
+    : curve_(curve), maxP_(maxP), range_(range), height_(height) {}
+
 RowMapping::RowMapping(Curve curve, const PlotSwitches& switches)
-    : curve_(curve),
-      maxP_(SimulationState.MaxP),
-      range_(curve == Curve::P ? PartRange{0, 0} : PartRangeOf(curve, switches)),
-      height_(SimulationState.PlotHeight) {}
+    : RowMapping(curve, SimulationState.MaxP, curve == Curve::P ? PartRange{0, 0} : PartRangeOf(curve, switches),
+                 SimulationState.PlotHeight) {}
+
+RowMapping RowMapping::ForDensity(double maxP, int height) {
+    return RowMapping(Curve::P, maxP, PartRange{0, 0}, height);
+}
+
+RowMapping RowMapping::ForPart(PartRange range, int height) {
+    return RowMapping(Curve::Im, 0, range, height);
+}
 
 int RowMapping::Row(double v) const {
-    return curve_ == Curve::P ? RowOfDensity(v, maxP_, height_) : RowOfPart(v, range_, height_);
+    return rtl::RoundToInt32(Constant() ? ConstantRow() : Argument(v));
 }
 
 bool RowMapping::Constant() const {
     return curve_ == Curve::P ? maxP_ == 0 : range_.hi == range_.lo;
+}
+
+double RowMapping::ConstantRow() const {
+    return curve_ == Curve::P ? 0 : height_ / 2.0;
 }
 
 double RowMapping::Argument(double v) const {

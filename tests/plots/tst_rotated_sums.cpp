@@ -315,8 +315,8 @@ private slots:
         std::feclearexcept(FE_ALL_EXCEPT);
     }
 
-    // The literal sums at one column, asked of the rotated sums, are those of the
-    // literal computation; 0 outside the box.
+    // The literal sums at one column, asked of the rotated sums (or of a copy of them),
+    // are those of the literal computation; 0 outside the box.
     void literalSumsAtAColumn_data() {
         QTest::addColumn<Set>("set");
         for (Set set : {Set::Automatic, Set::AutomaticAtTheWall, Set::BoxModes})
@@ -328,7 +328,10 @@ private slots:
         SetUpRun(1000, 600, 300, set);
         SimulationState.SimTime = 41;
         const WaveColumnSums literal = Sums(set, SumMethod::Literal);
-        const WaveColumnSums& rotated = Sums(set, SumMethod::Rotation);
+        // A copy answers for its own inputs, also after the cache has moved on.
+        const WaveColumnSums rotated = Sums(set, SumMethod::Rotation);
+        SimulationState.SimTime = 42;
+        QVERIFY(!Sums(set, SumMethod::Rotation).Literal);
         QVERIFY(!rotated.Literal);
         for (int i : {0, 1, 50, 99, 100, 101, 255, 256, 257, 500, 899, 900, 901, 1000}) {
             const ColumnSum sum = rotated.LiteralAt(i);
