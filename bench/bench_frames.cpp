@@ -271,7 +271,7 @@ MeasuredError MeasureRotationError(const Config& config) {
         for (std::size_t i = 0; i < literal.Re.size(); ++i) {
             const double error =
                 std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));
-            if (rotated.ErrorBound > 0) measured.toBound = std::max(measured.toBound, error / rotated.ErrorBound);
+            if (!rotated.Literal) measured.toBound = std::max(measured.toBound, error / rotated.ErrorBound);
             measured.toAmplitudes = std::max(measured.toAmplitudes, error / amplitudes);
         }
     }

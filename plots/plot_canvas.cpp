@@ -1,9 +1,9 @@
 #include "plots/plot_canvas.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
+#include "platform/rtl/error_model.h"
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
 #include "sim/simulation_state.h"
@@ -50,8 +50,12 @@ TColor CurveColor(Curve curve) {
     return raster::clBlack;
 }
 
+int ColumnCount(int plotWidth) {
+    return plotWidth < 0 ? 0 : plotWidth + 1;
+}
+
 int ScanColumnCount() {
-    return SimulationState.PlotWidth < 0 ? 0 : SimulationState.PlotWidth + 1;
+    return ColumnCount(SimulationState.PlotWidth);
 }
 
 void ScanCurve(Curve curve, std::span<const double> values) {
@@ -86,29 +90,38 @@ PartRange PartRangeOf(Curve curve, const PlotSwitches& switches) {
 }
 
 int RowOfDensity(double P, double MaxP, int PlotHeight) {
-    if (MaxP == 0) return 0;
-    const double h = PlotHeight;
-    return rtl::RoundToInt32(h - (h * P) / MaxP);
+    return RowMapping::ForDensity(MaxP, PlotHeight).Row(P);
 }
 
 int RowOfPart(double v, PartRange range, int PlotHeight) {
-    const double h = PlotHeight;
-    if (range.hi == range.lo) return rtl::RoundToInt32(h / 2);
-    return rtl::RoundToInt32(h / 2 - (((v - range.lo) * h) / 2) / (range.hi - range.lo));
+    return RowMapping::ForPart(range, PlotHeight).Row(v);
 }
 
+RowMapping::RowMapping(Curve curve, double maxP, PartRange range, int height)
+    : curve_(curve), maxP_(maxP), range_(range), height_(height) {}
+
 RowMapping::RowMapping(Curve curve, const PlotSwitches& switches)
-    : curve_(curve),
-      maxP_(SimulationState.MaxP),
-      range_(curve == Curve::P ? PartRange{0, 0} : PartRangeOf(curve, switches)),
-      height_(SimulationState.PlotHeight) {}
+    : RowMapping(curve, SimulationState.MaxP, curve == Curve::P ? PartRange{0, 0} : PartRangeOf(curve, switches),
+                 SimulationState.PlotHeight) {}
+
+RowMapping RowMapping::ForDensity(double maxP, int height) {
+    return RowMapping(Curve::P, maxP, PartRange{0, 0}, height);
+}
+
+RowMapping RowMapping::ForPart(PartRange range, int height) {
+    return RowMapping(Curve::Im, 0, range, height);
+}
 
 int RowMapping::Row(double v) const {
-    return curve_ == Curve::P ? RowOfDensity(v, maxP_, height_) : RowOfPart(v, range_, height_);
+    return rtl::RoundToInt32(Constant() ? ConstantRow() : Argument(v));
 }
 
 bool RowMapping::Constant() const {
     return curve_ == Curve::P ? maxP_ == 0 : range_.hi == range_.lo;
+}
+
+double RowMapping::ConstantRow() const {
+    return curve_ == Curve::P ? 0 : height_ / 2.0;
 }
 
 double RowMapping::Argument(double v) const {
@@ -122,18 +135,30 @@ double RowMapping::Slope() const {
     return curve_ == Curve::P ? h / std::fabs(maxP_) : (h / 2) / std::fabs(range_.hi - range_.lo);
 }
 
+// The row before rounding, r = Argument(v), changes with v at Slope() rows per unit,
+// and is itself rounded: its at most five roundings lie within u of |r|, h or
+// Slope() (|v| + base) each; a product or halving below DBL_MIN before the division by
+// the range adds eta / range to r, at most 2 Slope() eta for h >= 1 (for h = 0 the
+// numerator is an exact 0), and the quotient eta. Both the value and the literal one
+// are mapped.
 bool RowMapping::MayChangeRow(double v, double error) const {
     // Far above any error bound a value's computation states, and never below this.
     constexpr double kMinMargin = 1e-6;
     constexpr double kMarginFactor = 64;
-    constexpr double kUnitRoundoff = DBL_EPSILON / 2;
+    // Slope() itself is rounded (two roundings): its relative error is far below this.
+    constexpr double kSlopeRounding = 1e-9;
+    // Five roundings in each of the two mappings, with room for their (1 + u) factors.
+    constexpr double kMappingRoundings = 16;
+    // Two underflows before the division (2 Slope() eta rows each) and one after, in
+    // each of the two mappings.
+    constexpr double kMappingUnderflows = 8;
     if (Constant()) return false;
     const double r = Argument(v);
     const double slope = Slope();
     const double base = curve_ == Curve::P ? 0 : std::fabs(range_.lo);
-    // The value's error through the mapping, plus the mapping's own roundings on either
-    // side: a few units of roundoff of each of its terms.
-    const double bound = slope * error * (1 + 1e-9) + 16 * kUnitRoundoff * (std::fabs(r) + height_ + slope * (std::fabs(v) + base));
+    const double bound = slope * error * (1 + kSlopeRounding) +
+                         kMappingRoundings * rtl::kUnitRoundoff * (std::fabs(r) + height_ + slope * (std::fabs(v) + base)) +
+                         kMappingUnderflows * rtl::kSubnormalStep * (1 + slope);
     const double margin = std::max(kMinMargin, kMarginFactor * bound);
     if (!std::isfinite(r) || !std::isfinite(margin)) return true;
     return rtl::RoundToInt32(r - margin) != rtl::RoundToInt32(r + margin);

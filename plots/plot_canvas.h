@@ -57,11 +57,13 @@ int RowOfDensity(double P, double MaxP, int PlotHeight);
 // Im/Re: round(PlotHeight/2 - (((v-lo)*PlotHeight)/2)/(hi-lo)); the row of lo when hi == lo.
 int RowOfPart(double v, PartRange range, int PlotHeight);
 
-// The draw pass's mapping of one curve's values to rows: the row rules above with the
-// extremes, range and plot height as they stand when it is made.
+// The mapping of one curve's values to rows, where the row rules above are defined: the
+// draw pass's is made with the extremes, range and plot height as they stand.
 class RowMapping {
 public:
     RowMapping(Curve curve, const PlotSwitches& switches);
+    static RowMapping ForDensity(double maxP, int height);
+    static RowMapping ForPart(PartRange range, int height);
 
     int Row(double v) const;
 
@@ -71,7 +73,9 @@ public:
     bool MayChangeRow(double v, double error) const;
 
 private:
+    RowMapping(Curve curve, double maxP, PartRange range, int height);
     bool Constant() const;
+    double ConstantRow() const;       // the row of every value when Constant()
     double Argument(double v) const;  // the row before rounding
     double Slope() const;             // rows per unit of value
 
@@ -100,9 +104,13 @@ void CurveRoutineOf(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& 
     PlotCurve(curve, StepIndex, Bitmap, switches, values, drawValues);
 }
 
-// Scan pass alone, used by the run to fix every checked curve's scale on its first
-// frame before any curve of that frame is drawn.
+// Scan pass alone: clears the fault flags, computes the curve's values and scans them,
+// as a run's first frame does for each checked curve (the run keeps the values for the
+// draw pass and scans them with the form above).
 void ScanCurve(Curve curve, const PlotSwitches& switches, CurveValuesFn values);
 
-// Number of columns a scan covers: PlotWidth + 1, or 0 when PlotWidth < 0.
+// Columns 0..plotWidth: plotWidth + 1, or 0 when plotWidth < 0.
+int ColumnCount(int plotWidth);
+
+// Number of columns a scan covers: ColumnCount(PlotWidth).
 int ScanColumnCount();

@@ -1,9 +1,9 @@
 #include "plots/wave_plots.h"
 
 #include <cfenv>
-#include <cfloat>
 #include <cmath>
 
+#include "platform/rtl/error_model.h"
 #include "plots/wave_sums.h"
 
 namespace {
@@ -32,13 +32,17 @@ void ZeroRealPartOnTheWalls(Curve curve, bool leftWall, std::vector<double>& out
 }
 
 // How far the curve's value at column i may lie from its literal value, given the sums'
-// bound e: e for a part; for P = Re^2 + Im^2, e (2|Re| + 2|Im| + 2e) plus the roundings
-// of the squares and their sum on either side.
+// bound e: e for a part. For P = Re^2 + Im^2, |Re^2 - Re'^2| <= e (2|Re| + e) for each
+// part, plus the roundings of the two squares and their sum in both values (each P
+// within gamma_2 of its exact value, and eta for each square that underflows).
 double ValueErrorBound(Curve curve, const WaveColumnSums& sums, std::size_t i, double value) {
+    // gamma_2 for each of the two values, doubled to cover the second-order terms.
+    constexpr double kSquareRoundings = 4 * rtl::Gamma(2);
+    constexpr double kSquareUnderflows = 4;  // two squares in each of the two values
     const double e = sums.ErrorBound;
     if (curve != Curve::P) return e;
     const double d = e * (2 * std::fabs(sums.Re[i]) + 2 * std::fabs(sums.Im[i]) + 2 * e);
-    return d + 4 * DBL_EPSILON * (std::fabs(value) + d);
+    return d + kSquareRoundings * (std::fabs(value) + d) + kSquareUnderflows * rtl::kSubnormalStep;
 }
 
 // Restores the floating-point status flags on leaving the scope: the row checks work
@@ -60,7 +64,7 @@ private:
 template <class IsExact>
 void KeepLiteralRows(Curve curve, const PlotSwitches& switches, const WaveColumnSums& sums, std::vector<double>& out,
                      IsExact exact) {
-    if (sums.ErrorBound == 0) return;
+    if (sums.Literal) return;
     const KeepFpFlags keepFlags;
     const RowMapping rows(curve, switches);
     for (std::size_t i = 1; i < out.size(); ++i) {

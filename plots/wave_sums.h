@@ -10,9 +10,10 @@
 //  - Rotation: each term's phasor is formed exactly at the first column of a tile and
 //    turned from column to column by a fixed rotation (see phase_rotation.h). The sums
 //    then differ from the literal ones by at most ErrorBound, a bound computed for the
-//    frame from its inputs; LiteralAt gives any column's literal sums on demand. Where
-//    the rotation does not apply (non-finite or extreme inputs) or any floating-point
-//    fault arises, the literal sums are returned instead (ErrorBound 0).
+//    frame from its inputs (an absolute part for the roundings below DBL_MIN plus a
+//    part relative to the amplitudes); LiteralAt gives any column's literal sums on
+//    demand. Where the rotation does not apply (non-finite or extreme inputs) or any
+//    floating-point fault arises, the literal sums are returned instead (Literal set).
 //
 // Floating-point faults: a computation leaves in the caller's status flags the fault
 // flags (invalid, division by zero, overflow) that its literal form raises; a cached
@@ -30,6 +31,8 @@ struct ColumnSum {
 struct WaveColumnSums {
     std::vector<double> Re;
     std::vector<double> Im;
+    // Whether Re and Im are the literal sums themselves (then ErrorBound is 0).
+    bool Literal = true;
     // |Re[i] - literal Re_i| and |Im[i] - literal Im_i| are at most this, at every column.
     double ErrorBound = 0;
     // The literal sums at column i (0..PlotWidth), for the inputs these sums were made for.

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets of fuzz/ with clang (address and undefined-behaviour
 # sanitizers) and runs each for a bounded time on a copy of its seed corpus.
 #   scripts/fuzz.sh [seconds per target] [target...]
-# Defaults: 30 seconds; fuzz_conversions, fuzz_raster and fuzz_run. Exits non-zero when
+# Defaults: 30 seconds; fuzz_conversions, fuzz_raster, fuzz_run and fuzz_rows. Exits non-zero when
 # a target finds a crash, a hang or a sanitizer report; the input that did it is kept
 # in build-fuzz/findings/<target>/. Without clang++ the fuzzing is skipped.
 set -euo pipefail
@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_conversions fuzz_raster fuzz_run); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_conversions fuzz_raster fuzz_run fuzz_rows); fi
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is not installed; fuzzing skipped"
@@ -34,6 +34,8 @@ for target in "${targets[@]}"; do
   options=()
   # A session of Starts needs at most about 200 bytes; longer inputs only slow it down.
   if [ "$target" = fuzz_run ]; then options=(-max_len=200 -len_control=0); fi
+  # A run of fuzz_rows reads at most about 260 bytes (eight entries given bit for bit).
+  if [ "$target" = fuzz_rows ]; then options=(-max_len=300 -len_control=0); fi
   # -timeout: one input taking this long counts as a hang.
   if "$build/fuzz/$target" "$work/$target" -max_total_time="$seconds" -timeout=20 "${options[@]}" \
        -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1; then

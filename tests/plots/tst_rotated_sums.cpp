@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -27,17 +28,22 @@ namespace {
 
 constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-enum class Set { Automatic, AutomaticAtTheWall, BoxModes, HandPicked };
+// BoxModesFree: the box modes (Left Wall on) summed freely (Right Wall off).
+enum class Set { Automatic, AutomaticAtTheWall, BoxModes, BoxModesFree, HandPicked };
 
 bool AtTheWall(Set set) {
-    return set != Set::Automatic;
+    return set != Set::Automatic && set != Set::BoxModesFree;
+}
+
+bool LeftWallOf(Set set) {
+    return set == Set::BoxModes || set == Set::BoxModesFree;
 }
 
 PlotSwitches SwitchesOf(Set set) {
     PlotSwitches switches;
     switches.Discrete = true;
     switches.RightWall = AtTheWall(set);
-    switches.LeftWall = set == Set::BoxModes;
+    switches.LeftWall = LeftWallOf(set);
     return switches;
 }
 
@@ -51,12 +57,13 @@ void PickByHand(int count) {
     SimulationState.WaveCount = count;
 }
 
-// The control panel's initial particle on a plot of the given size, with the set built
-// as at run start.
-void SetUpRun(int width, int height, int count, Set set) {
+// The control panel's initial particle (with the given initial velocity) on a plot of
+// the given size, with the set built as at run start.
+void SetUpRun(int width, int height, int count, Set set, double velocity0 = 5) {
     fixture::SetDefaultRun(width, height, 0.04);
+    fixture::SetParticle(0.1, velocity0, 0.1, 100);
     if (set == Set::HandPicked) return PickByHand(count);
-    const WaveSetChoice choice{true, set == Set::BoxModes, false, std::to_string(count)};
+    const WaveSetChoice choice{true, LeftWallOf(set), false, std::to_string(count)};
     QCOMPARE(ChooseAndFillWaveSet(choice), WaveSetResult::Ready);
 }
 
@@ -71,7 +78,7 @@ ValuesFn DrawValues(Set set) {
 }
 
 const WaveColumnSums& Sums(Set set, SumMethod method) {
-    return AtTheWall(set) ? WallWaveSums(set == Set::BoxModes, method) : FreeWaveSums(method);
+    return AtTheWall(set) ? WallWaveSums(LeftWallOf(set), method) : FreeWaveSums(method);
 }
 
 // The rows of the draw pass, written out from the mapping rules: P at
@@ -93,18 +100,11 @@ void ScanFirstFrame(Set set) {
     for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) ScanCurve(curve, SwitchesOf(set), LiteralValues(set));
 }
 
-// Compares, at time t, the rotated sums with the literal ones against the stated bound,
-// and the draw pass's rows with the literal rows; returns the first failure, if any.
+// Compares, at time t, the draw pass's rows with the literal rows, and the rotated sums
+// with the literal ones against the stated bound; returns the first failure, if any.
+// The rotation must have been used.
 QString CheckFrame(Set set, double t) {
     SimulationState.SimTime = t;
-    const WaveColumnSums& literal = Sums(set, SumMethod::Literal);
-    const WaveColumnSums& rotated = Sums(set, SumMethod::Rotation);
-    if (!(rotated.ErrorBound > 0)) return QString("t %1: the rotation was not used").arg(t);
-    for (std::size_t i = 0; i < literal.Re.size(); ++i) {
-        const double error = std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));
-        if (!(error <= rotated.ErrorBound))
-            return QString("t %1 column %2: error %3 above the bound %4").arg(t).arg(i).arg(error).arg(rotated.ErrorBound);
-    }
     const PlotSwitches switches = SwitchesOf(set);
     std::vector<double> exact;
     std::vector<double> drawn;
@@ -121,6 +121,14 @@ QString CheckFrame(Set set, double t) {
                     .arg(ExpectedRow(curve, drawn[i]))
                     .arg(ExpectedRow(curve, exact[i]));
     }
+    const WaveColumnSums& literal = Sums(set, SumMethod::Literal);
+    const WaveColumnSums& rotated = Sums(set, SumMethod::Rotation);
+    for (std::size_t i = 0; i < literal.Re.size(); ++i) {
+        const double error = std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));
+        if (!(error <= rotated.ErrorBound))
+            return QString("t %1 column %2: error %3 above the bound %4").arg(t).arg(i).arg(error).arg(rotated.ErrorBound);
+    }
+    if (rotated.Literal) return QString("t %1: the rotation was not used").arg(t);
     return {};
 }
 
@@ -153,6 +161,7 @@ QString Name(Set set) {
         case Set::Automatic: return "automatic";
         case Set::AutomaticAtTheWall: return "wall";
         case Set::BoxModes: return "box";
+        case Set::BoxModesFree: return "box modes, free";
         case Set::HandPicked: return "hand-picked";
     }
     return {};
@@ -204,6 +213,41 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // Runs whose sums are subnormal (amplitudes below 1e-308): the rotation's error is
+    // then set by the absolute rounding of numbers below DBL_MIN, not the relative one.
+    // A 1280x800 screen's plot with one box mode summed freely; box modes between both
+    // walls at initial velocities 139.4 and 139.2; one hand-picked wave of amplitude
+    // 1e-311 (amplitude 0: as built).
+    void subnormalSumsDrawTheLiteralRows_data() {
+        QTest::addColumn<Set>("set");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("velocity0");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("amplitude");
+        QTest::addColumn<int>("frames");
+        QTest::addRow("one box mode, free, 1280x800 screen") << Set::BoxModesFree << 1280 << 777 << 169.681 << 1 << 0.0 << 5;
+        QTest::addRow("box modes, velocity 139.4") << Set::BoxModes << 1920 << 1061 << 139.4 << 10 << 0.0 << 49;
+        QTest::addRow("box modes, velocity 139.2") << Set::BoxModes << 1920 << 1061 << 139.2 << 10 << 0.0 << 49;
+        QTest::addRow("one wave of amplitude 1e-311, free") << Set::Automatic << 1920 << 1061 << 5.0 << 1 << 1e-311 << 49;
+        QTest::addRow("one wave of amplitude 1e-311, wall") << Set::HandPicked << 1920 << 1061 << 5.0 << 1 << 1e-311 << 49;
+    }
+
+    void subnormalSumsDrawTheLiteralRows() {
+        QFETCH(Set, set);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, velocity0);
+        QFETCH(int, count);
+        QFETCH(double, amplitude);
+        QFETCH(int, frames);
+        SetUpRun(width, height, count, set, velocity0);
+        if (amplitude != 0) SimulationState.WaveAmp[1] = amplitude;
+        QVERIFY(std::fabs(SimulationState.WaveAmp[1]) < DBL_MIN);
+        const QString failure = CheckRun(set, 1, frames, 1);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // Every instruction set compiled in and present here gives the same sums to the
     // bit (the kernels use plain multiplications and additions, lane by lane), and the
     // literal rows.
@@ -218,7 +262,7 @@ private slots:
         for (Set set : {Set::Automatic, Set::BoxModes}) {
             SetUpRun(1920, 1061, 200, set);
             const WaveColumnSums reference = FreshRotatedSums(set, 137);
-            QVERIFY(reference.ErrorBound > 0);
+            QVERIFY(!reference.Literal);
             hwy::SetSupportedTargetsForTest(target);
             QCOMPARE(phase_rotation::ActiveTargetName(), hwy::TargetName(target));
             const WaveColumnSums sums = FreshRotatedSums(set, 137);
@@ -264,14 +308,15 @@ private slots:
         std::feclearexcept(FE_ALL_EXCEPT);
         const WaveColumnSums rotated = Sums(set, SumMethod::Rotation);
         QCOMPARE(std::fetestexcept(kFaultFlags), literalFlags);
+        QVERIFY(rotated.Literal);
         QCOMPARE(rotated.ErrorBound, 0.0);
         QVERIFY(SameBits(rotated.Re, literal.Re));
         QVERIFY(SameBits(rotated.Im, literal.Im));
         std::feclearexcept(FE_ALL_EXCEPT);
     }
 
-    // The literal sums at one column, asked of the rotated sums, are those of the
-    // literal computation; 0 outside the box.
+    // The literal sums at one column, asked of the rotated sums (or of a copy of them),
+    // are those of the literal computation; 0 outside the box.
     void literalSumsAtAColumn_data() {
         QTest::addColumn<Set>("set");
         for (Set set : {Set::Automatic, Set::AutomaticAtTheWall, Set::BoxModes})
@@ -283,8 +328,11 @@ private slots:
         SetUpRun(1000, 600, 300, set);
         SimulationState.SimTime = 41;
         const WaveColumnSums literal = Sums(set, SumMethod::Literal);
-        const WaveColumnSums& rotated = Sums(set, SumMethod::Rotation);
-        QVERIFY(rotated.ErrorBound > 0);
+        // A copy answers for its own inputs, also after the cache has moved on.
+        const WaveColumnSums rotated = Sums(set, SumMethod::Rotation);
+        SimulationState.SimTime = 42;
+        QVERIFY(!Sums(set, SumMethod::Rotation).Literal);
+        QVERIFY(!rotated.Literal);
         for (int i : {0, 1, 50, 99, 100, 101, 255, 256, 257, 500, 899, 900, 901, 1000}) {
             const ColumnSum sum = rotated.LiteralAt(i);
             QCOMPARE(std::bit_cast<std::uint64_t>(sum.Re), std::bit_cast<std::uint64_t>(literal.Re[i]));
