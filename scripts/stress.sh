@@ -2,7 +2,7 @@
 # Runs the end-to-end suites and the offscreen widget suites of a built test folder
 # ROUNDS times while BUSY busy processes load the cores, as a build beside them does,
 # and prints how many rounds each suite passed and failed. The busy processes live as
-# long as this script. The log of every failed run is kept in <build>/stress/.
+# long as this script. The log of every run is kept in <build>/stress/.
 #
 # usage: scripts/stress.sh [-r ROUNDS] [-b BUSY] [BUILD_DIR]
 #   defaults: 20 rounds, 3 busy processes, build-tests; e.g. for the sanitizer build:
@@ -50,6 +50,7 @@ for ((i = 0; i < busy; i++)); do
 done
 
 logs="$build/stress"
+rm -rf "$logs"
 mkdir -p "$logs"
 declare -A passed failed failedRounds
 for suite in "${suites[@]}"; do passed[$suite]=0; failed[$suite]=0; failedRounds[$suite]=""; done
@@ -58,9 +59,8 @@ echo "stress: ${#suites[@]} suites of $build, $rounds rounds, $busy busy process
 for ((round = 1; round <= rounds; round++)); do
   for suite in "${suites[@]}"; do
     log="$logs/round-$round-$suite.log"
-    if ctest --test-dir "$build" -R "^${suite}\$" --output-on-failure >"$log" 2>&1; then
+    if ctest --test-dir "$build" -R "^${suite}\$" --verbose >"$log" 2>&1; then
       passed[$suite]=$((passed[$suite] + 1))
-      rm -f "$log"
     else
       failed[$suite]=$((failed[$suite] + 1))
       failedRounds[$suite]+=" $round"

@@ -58,7 +58,13 @@ private slots:
             plot = ui_.PlotWindow();
             QVERIFY2(!plot.isEmpty(), qPrintable(ui_.Why()));
             if (!x_.StackedAbove(plot, panelWindow)) {
-                behind << QString::number(round);
+                // A box comes up with the window it belongs to; say which one that was.
+                const QString owner = x_.TransientFor(box);
+                behind << QStringLiteral("%1 (question box of the %2)")
+                              .arg(round)
+                              .arg(owner == panelWindow ? QStringLiteral("panel")
+                                   : owner == plot      ? QStringLiteral("plot window")
+                                                        : QStringLiteral("window ") + owner);
                 SaveArtifact(x_.Capture(), QStringLiteral("front_round_%1_behind.png").arg(round));
             }
             QVERIFY2(ui_.AnswerBox(box, QStringLiteral("Return")), qPrintable(ui_.Why()));

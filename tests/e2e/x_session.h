@@ -340,6 +340,14 @@ public:
         return w >= 0 && o >= 0 && w > o;
     }
 
+    // The window that window is a transient of (WM_TRANSIENT_FOR), as a decimal id;
+    // empty when it has none.
+    QString TransientFor(const QString& window) const {
+        const CommandResult r = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")});
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("0x([0-9a-fA-F]+)")).match(r.out);
+        return m.hasMatch() ? QString::number(m.captured(1).toULongLong(nullptr, 16)) : QString();
+    }
+
     QString ActiveWindow() const { return Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).out.trimmed(); }
 
     bool WaitForActive(const QString& id, int timeoutMs = 5000) const {
