@@ -2,7 +2,7 @@
 # Runs the end-to-end suites and the offscreen widget suites of a built test folder
 # ROUNDS times while BUSY busy processes load the cores, as a build beside them does,
 # and prints how many rounds each suite passed and failed. The busy processes live as
-# long as this script. The log of every run is kept in <build>/stress/.
+# long as this script. The log of every run is kept in <build>/stress/<start time>/.
 #
 # usage: scripts/stress.sh [-r ROUNDS] [-b BUSY] [BUILD_DIR]
 #   defaults: 20 rounds, 3 busy processes, build-tests; e.g. for the sanitizer build:
@@ -49,8 +49,7 @@ for ((i = 0; i < busy; i++)); do
   loops+=("$!")
 done
 
-logs="$build/stress"
-rm -rf "$logs"
+logs="$build/stress/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$logs"
 declare -A passed failed failedRounds
 for suite in "${suites[@]}"; do passed[$suite]=0; failed[$suite]=0; failedRounds[$suite]=""; done
