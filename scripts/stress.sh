@@ -4,6 +4,7 @@
 # and prints how many rounds each suite passed and failed. The busy processes live as
 # long as this script. The log of every run is kept in <build>/stress/<start time>/.
 #
+# The folder is brought up to date (cmake --build) before the rounds.
 # usage: scripts/stress.sh [-r ROUNDS] [-b BUSY] [BUILD_DIR]
 #   defaults: 20 rounds, 3 busy processes, build-tests; e.g. for the sanitizer build:
 #   scripts/stress.sh -r 20 -b 3 build-asan
@@ -16,7 +17,7 @@ while getopts "r:b:h" opt; do
   case "$opt" in
     r) rounds="$OPTARG" ;;
     b) busy="$OPTARG" ;;
-    *) sed -n '2,10p' "$0"; exit 2 ;;
+    *) sed -n '2,11p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -25,6 +26,8 @@ if [ ! -f "$build/CTestTestfile.cmake" ]; then
   echo "stress.sh: $build is not a built test folder (configure with -DFP_BUILD_TESTS=ON and build it)" >&2
   exit 2
 fi
+# Brings the build up to date first, so that the rounds run the sources as they are.
+if ! out="$(cmake --build "$build" -j2 2>&1)"; then echo "$out" >&2; exit 1; fi
 # As scripts/test.sh runs the sanitizer build.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # tst_e2e_front loads the cores itself and repeats Start; here a few Starts a round do.

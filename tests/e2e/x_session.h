@@ -245,7 +245,10 @@ public:
         QStringList args{QStringLiteral("search")};
         if (onlyVisible) args << QStringLiteral("--onlyvisible");
         args << QStringLiteral("--name") << pattern;
-        return Run(QStringLiteral("xdotool"), args).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // A window that goes away during the search makes xdotool print an X error
+        // among the ids; only the ids count.
+        static const QRegularExpression id(QStringLiteral("^\\d+$"));
+        return Run(QStringLiteral("xdotool"), args).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(id);
     }
 
     // The first visible window whose name matches, polled until timeoutMs; empty if none.
