@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libgl1-mesa-dev libvulkan-dev libxkbcommon-dev
+  # the window manager's stacking order, read on the connection Qt's xcb platform uses
+  libxcb1-dev
   libbenchmark-dev libhwy-dev
   xvfb xauth openbox xdotool imagemagick x11-utils
   fonts-dejavu-core fonts-liberation

@@ -14,6 +14,7 @@
 #include <qdrawutil.h>
 
 #include "platform/forms/application.h"
+#include "platform/forms/x11_front.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void SetBounds(QWidget* control, int left, int top, int width, int height) {
 TForm::TForm(const std::string& caption, int outerWidth, int outerHeight)
     : QWidget(nullptr),
       designClientSize_(outerWidth - 2 * kFrameBorder, outerHeight - 2 * kFrameBorder - kCaptionHeight) {
+    x11::WatchUserInput();
     setWindowTitle(Q(caption));
     setFont(DefaultFormFont());
     resize(designClientSize_);
@@ -121,22 +123,37 @@ void TForm::Show() {
 }
 
 void TForm::ShowMaximised(const std::function<bool()>& abandonWait) {
-    if (isVisible() && !isMinimized()) {
-        raise();
-        activateWindow();
-        return;
-    }
-    showMaximized();
+    const bool restore = !isVisible() || isMinimized();
+    if (restore) showMaximized();
     raise();
     activateWindow();
-    // The window manager maps and maximises asynchronously; wait for the new size.
+    if (restore || x11::Available()) WaitUntilInFront(restore, abandonWait);
+}
+
+// The window manager maps, maximises, raises and activates asynchronously. Under load
+// it may handle the raise before the click on another window that asked for it, and
+// a box opened before the form is active belongs to that other window, which then
+// comes up over the form with the box. So the wait lasts until the form is active and
+// on top of the program's windows, and the request is renewed, with the time of the
+// user's input, while it is not.
+void TForm::WaitUntilInFront(bool maximised, const std::function<bool()>& abandonWait) {
+    constexpr int kWaitMs = 2000;
+    constexpr int kAskAgainMs = 400;
+    constexpr int kPollMs = 10;
+    const bool checkFront = x11::Available();
     const auto abandoned = [&] { return abandonWait && abandonWait(); };
+    const auto exposed = [&] { return windowHandle() && windowHandle()->isExposed(); };
+    const auto inFront = [&] { return !checkFront || (isActiveWindow() && x11::InFrontOfProgram(*this)); };
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 2000 && !abandoned()) {
-        const bool exposed = windowHandle() && windowHandle()->isExposed();
-        if (exposed && size() != designClientSize_) break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qint64 askedAt = 0;
+    while (timer.elapsed() < kWaitMs && !abandoned()) {
+        if (exposed() && (!maximised || size() != designClientSize_) && inFront()) break;
+        if (checkFront && exposed() && timer.elapsed() - askedAt >= kAskAgainMs) {
+            x11::RequestFront(*this, x11::LastUserInputTime());
+            askedAt = timer.elapsed();
+        }
+        Sleep(kPollMs);
     }
     if (!abandoned()) QCoreApplication::processEvents();
 }

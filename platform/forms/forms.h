@@ -64,8 +64,9 @@ public:
     // Shows the form maximised, or only brings it to the front if it is visible and not
     // minimised (a minimised form is restored maximised), and waits (at most about 2 s)
     // until the window system has shown it with its maximised size, so that the client
-    // size read afterwards is the maximised one. The wait serves events; it stops early
-    // as soon as abandonWait() holds.
+    // size read afterwards is the maximised one, and on an X server also until it is
+    // active and above the program's other windows. The wait serves events; it stops
+    // early as soon as abandonWait() holds.
     void ShowMaximised(const std::function<bool()>& abandonWait = {});
     // Hides the form.
     void Close();
@@ -98,6 +99,7 @@ private:
     // Makes next the picture and paints at once, in one piece, wherever it can differ
     // from the picture it replaces; returns that picture.
     std::unique_ptr<raster::TBitmap> ReplacePicture(std::unique_ptr<raster::TBitmap> next);
+    void WaitUntilInFront(bool maximised, const std::function<bool()>& abandonWait);
     // A picture that covers the client area needs no background painted under it.
     void UpdateOpaquePainting();
 

@@ -82,16 +82,22 @@ public:
     const QString& PanelWindow() const { return panel_; }
 
     // Starts a fresh program and waits for its control panel to be shown and active.
+    // Whether a new window gets the focus is the window manager's decision; when it
+    // does not, the panel is clicked on its title bar, as a user would, and the test's
+    // log says so.
     bool Launch(const QString& logName) {
         QDir().mkpath(ArtifactPath(QString()));
         if (!x_.StartProgram(QStringLiteral(FREE_PARTICLE_BIN), ArtifactPath(logName + QStringLiteral(".log"))))
             return Fail(QStringLiteral("the program did not start"));
-        panel_ = x_.WaitForWindow(ExactName(kPanelCaption));
-        if (panel_.isEmpty()) return Fail(QStringLiteral("no control panel window appeared"));
         // A loaded machine can take seconds to start and map the program.
-        constexpr int kStartupActivationMs = 15000;
-        if (!x_.WaitForActive(panel_, kStartupActivationMs))
-            return Fail(QStringLiteral("the control panel did not become active"));
+        panel_ = x_.WaitForWindow(ExactName(kPanelCaption), 20000);
+        if (panel_.isEmpty()) return Fail(QStringLiteral("no control panel window appeared"));
+        constexpr int kActivationMs = 5000;
+        if (x_.WaitForActive(panel_, kActivationMs)) return true;
+        qInfo("the control panel was not active %d ms after it appeared (active window: %s); clicking its title bar",
+              kActivationMs, qPrintable(x_.ActiveWindow()));
+        if (!x_.ClickTitleBar(panel_) || !x_.WaitForActive(panel_, kActivationMs))
+            return Fail(QStringLiteral("the control panel did not become active, not even after a click on its title bar"));
         return true;
     }
 
@@ -202,14 +208,23 @@ private:
 class FreeParticleTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit FreeParticleTest(QSize screen = QSize(kScreenWidth, kScreenHeight)) : x_(screen) {}
+
 protected:
     XSession x_;
     FreeParticleUi ui_{x_};
 
 private slots:
+    // FP_E2E_WM_LOG=1 keeps the window manager's debugging output with the screenshots.
     void initTestCase() {
         QString error;
-        QVERIFY2(x_.Start(&error), qPrintable(error));
+        QString wmLog;
+        if (qEnvironmentVariableIntValue("FP_E2E_WM_LOG") != 0) {
+            QDir().mkpath(ArtifactPath(QString()));
+            wmLog = ArtifactPath(QString::fromLatin1(metaObject()->className()) + QStringLiteral("_openbox.log"));
+        }
+        QVERIFY2(x_.Start(&error, wmLog), qPrintable(error));
     }
     void init() { QVERIFY2(ui_.Launch(QString::fromLatin1(QTest::currentTestFunction())), qPrintable(ui_.Why())); }
     void cleanup() { x_.StopProgram(); }

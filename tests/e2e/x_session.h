@@ -11,12 +11,15 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <sys/prctl.h>
+#include <vector>
 #include <sys/types.h>
 
 namespace e2e {
@@ -70,9 +73,42 @@ struct WindowInfo {
     bool viewable = false;
 };
 
+// Busy processes that load the cores, as a build beside the program does: shell loops
+// that end by themselves after their time, or with the test.
+class CpuLoad {
+public:
+    CpuLoad(int processes, int seconds) {
+        for (int i = 0; i < processes; ++i) {
+            auto process = std::make_unique<QProcess>();
+            TieToTest(*process);
+            process->start(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                                    QStringLiteral("while [ $SECONDS -lt %1 ]; do :; done").arg(seconds)});
+            if (process->waitForStarted(5000)) loops_.push_back(std::move(process));
+        }
+    }
+    CpuLoad(const CpuLoad&) = delete;
+    CpuLoad& operator=(const CpuLoad&) = delete;
+    ~CpuLoad() {
+        for (auto& loop : loops_) {
+            loop->kill();
+            loop->waitForFinished(3000);
+        }
+    }
+
+    // How many of the loops are running now.
+    int Running() const {
+        int running = 0;
+        for (const auto& loop : loops_) running += loop->state() == QProcess::Running;
+        return running;
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> loops_;
+};
+
 class XSession {
 public:
-    XSession() {
+    explicit XSession(QSize screen = QSize(kScreenWidth, kScreenHeight)) : screen_(screen) {
         for (QProcess* process : {&xvfb_, &openbox_, &program_}) TieToTest(*process);
     }
     XSession(const XSession&) = delete;
@@ -83,13 +119,15 @@ public:
         Stop(xvfb_);
     }
 
-    // Starts Xvfb on a free display (1280x1024x24) and openbox on it, and waits until
-    // the window manager has announced itself. False with a reason on failure.
-    bool Start(QString* error) {
+    // Starts Xvfb on a free display (24 bits deep, of the session's screen size) and
+    // openbox on it, and waits until the window manager has announced itself. With a
+    // wmLogPath, openbox writes its debugging output, focus decisions included, there.
+    // False with a reason on failure.
+    bool Start(QString* error, const QString& wmLogPath = QString()) {
         xvfb_.setProgram(QStringLiteral("Xvfb"));
         xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                             QStringLiteral("0"),
-                            QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                            QStringLiteral("%1x%2x24").arg(screen_.width()).arg(screen_.height()),
                             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
         xvfb_.start();
@@ -110,8 +148,14 @@ public:
 
         openbox_.setProcessEnvironment(Environment());
         openbox_.setProgram(QStringLiteral("openbox"));
-        openbox_.setStandardOutputFile(QProcess::nullDevice());
-        openbox_.setStandardErrorFile(QProcess::nullDevice());
+        if (wmLogPath.isEmpty()) {
+            openbox_.setStandardOutputFile(QProcess::nullDevice());
+            openbox_.setStandardErrorFile(QProcess::nullDevice());
+        } else {
+            openbox_.setArguments({QStringLiteral("--debug"), QStringLiteral("--debug-focus")});
+            openbox_.setProcessChannelMode(QProcess::MergedChannels);
+            openbox_.setStandardOutputFile(wmLogPath);
+        }
         openbox_.start();
         if (!openbox_.waitForStarted(5000)) return Fail(error, QStringLiteral("openbox did not start"));
         const bool wmUp = WaitUntil(
@@ -201,7 +245,10 @@ public:
         QStringList args{QStringLiteral("search")};
         if (onlyVisible) args << QStringLiteral("--onlyvisible");
         args << QStringLiteral("--name") << pattern;
-        return Run(QStringLiteral("xdotool"), args).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // A window that goes away during the search makes xdotool print an X error
+        // among the ids; only the ids count.
+        static const QRegularExpression id(QStringLiteral("^\\d+$"));
+        return Run(QStringLiteral("xdotool"), args).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(id);
     }
 
     // The first visible window whose name matches, polled until timeoutMs; empty if none.
@@ -277,6 +324,33 @@ public:
         return sizes;
     }
 
+    // The window manager's client windows from bottom to top (_NET_CLIENT_LIST_STACKING),
+    // as decimal ids like xdotool's; empty when it lists none.
+    QStringList StackingOrder() const {
+        const CommandResult r = Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QStringList ids;
+        QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("0x([0-9a-fA-F]+)")).globalMatch(r.out);
+        while (it.hasNext()) ids << QString::number(it.next().captured(1).toULongLong(nullptr, 16));
+        return ids;
+    }
+
+    // True when the window manager stacks window above other; false also when either
+    // is not one of its clients.
+    bool StackedAbove(const QString& window, const QString& other) const {
+        const QStringList order = StackingOrder();
+        const qsizetype w = order.indexOf(window);
+        const qsizetype o = order.indexOf(other);
+        return w >= 0 && o >= 0 && w > o;
+    }
+
+    // The window that window is a transient of (WM_TRANSIENT_FOR), as a decimal id;
+    // empty when it has none.
+    QString TransientFor(const QString& window) const {
+        const CommandResult r = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")});
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("0x([0-9a-fA-F]+)")).match(r.out);
+        return m.hasMatch() ? QString::number(m.captured(1).toULongLong(nullptr, 16)) : QString();
+    }
+
     QString ActiveWindow() const { return Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).out.trimmed(); }
 
     bool WaitForActive(const QString& id, int timeoutMs = 5000) const {
@@ -296,6 +370,17 @@ public:
     bool Click(const QString& id, int x, int y) const {
         return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(x),
                         QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // A left click in the middle of the window's title bar, as a user brings a window to
+    // the front.
+    bool ClickTitleBar(const QString& id) const {
+        const WindowInfo client = Window(id);
+        const QRect frame = FrameArea(id);
+        if (!client.valid || !frame.isValid() || frame.top() >= client.area.top()) return false;
+        const QPoint p(frame.center().x(), (frame.top() + client.area.top()) / 2);
+        return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
+                        QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     bool Key(const QString& keysym) const { return Xdotool({QStringLiteral("key"), keysym}); }
@@ -343,6 +428,7 @@ private:
     QProcess openbox_;
     QProcess program_;
     QString display_;
+    QSize screen_;
 };
 
 }  // namespace e2e

@@ -14,13 +14,15 @@
 
 namespace {
 
-// Calls action with the active modal box as soon as one is up (polled from the event
-// loop, so it also works from inside the box's own modal loop).
+// Calls action with the active modal box as soon as one is up and is the active window
+// (polled from the event loop, so it also works from inside the box's own modal loop).
+// The box's access keys are shortcuts of its window, which match only while it is the
+// active one; its activation can arrive after it is shown.
 void WhenModalBoxIsUp(QObject* context, std::function<void(QWidget*)> action) {
     auto* timer = new QTimer(context);
     QObject::connect(timer, &QTimer::timeout, context, [timer, action] {
         QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr || !box->isVisible()) return;
+        if (box == nullptr || !box->isVisible() || !box->isActiveWindow()) return;
         timer->stop();
         action(box);
     });
