@@ -14,6 +14,7 @@
 #include <qdrawutil.h>
 
 #include "platform/forms/application.h"
+#include "platform/forms/platform_plugin.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ void TForm::SetColor(QColor color) {
 }
 
 void TForm::CentreOnScreen() {
+    if (!WindowSystemPlacesWindows()) return;  // the compositor places new windows
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int outerWidth = designClientSize_.width() + 2 * kFrameBorder;
     const int outerHeight = designClientSize_.height() + 2 * kFrameBorder + kCaptionHeight;
@@ -116,11 +118,13 @@ void TForm::CentreOnScreen() {
 
 void TForm::Show() {
     show();
+    if (!WindowSystemPlacesWindows()) return;  // the compositor stacks and focuses new windows
     raise();
     activateWindow();
 }
 
 void TForm::ShowMaximised(const std::function<bool()>& abandonWait) {
+    if (!WindowSystemPlacesWindows()) return ShowMaximisedNatively(abandonWait);
     if (isVisible() && !isMinimized()) {
         raise();
         activateWindow();
@@ -129,7 +133,19 @@ void TForm::ShowMaximised(const std::function<bool()>& abandonWait) {
     showMaximized();
     raise();
     activateWindow();
-    // The window manager maps and maximises asynchronously; wait for the new size.
+    WaitUntilMaximised(abandonWait);
+}
+
+// Native Wayland never reports a minimised window and lets no client restore one, so a
+// visible form is hidden and shown again: mapped afresh, it comes back maximised.
+void TForm::ShowMaximisedNatively(const std::function<bool()>& abandonWait) {
+    if (isVisible()) hide();
+    showMaximized();
+    WaitUntilMaximised(abandonWait);
+}
+
+// The window system maps and maximises asynchronously; this waits for the new size.
+void TForm::WaitUntilMaximised(const std::function<bool()>& abandonWait) {
     const auto abandoned = [&] { return abandonWait && abandonWait(); };
     QElapsedTimer timer;
     timer.start();
@@ -139,6 +155,10 @@ void TForm::ShowMaximised(const std::function<bool()>& abandonWait) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     if (!abandoned()) QCoreApplication::processEvents();
+}
+
+void TForm::MoveFrame(int left, int top) {
+    if (WindowSystemPlacesWindows()) move(left, top);
 }
 
 void TForm::Close() {
