@@ -81,10 +81,14 @@ public:
     const QString& Why() const { return why_; }
     const QString& PanelWindow() const { return panel_; }
 
-    // Starts a fresh program and waits for its control panel to be shown and active.
-    bool Launch(const QString& logName) {
+    // Starts a fresh program on the xcb platform and waits for its control panel to be
+    // shown and active.
+    bool Launch(const QString& logName) { return Launch(logName, x_.XcbProgramEnvironment()); }
+
+    // The same with the program's whole environment given.
+    bool Launch(const QString& logName, const QProcessEnvironment& env) {
         QDir().mkpath(ArtifactPath(QString()));
-        if (!x_.StartProgram(QStringLiteral(FREE_PARTICLE_BIN), ArtifactPath(logName + QStringLiteral(".log"))))
+        if (!x_.StartProgram(QStringLiteral(FREE_PARTICLE_BIN), ArtifactPath(logName + QStringLiteral(".log")), env))
             return Fail(QStringLiteral("the program did not start"));
         panel_ = x_.WaitForWindow(ExactName(kPanelCaption));
         if (panel_.isEmpty()) return Fail(QStringLiteral("no control panel window appeared"));
