@@ -6,10 +6,13 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libgl1-mesa-dev libvulkan-dev libxkbcommon-dev
-  # the window manager's stacking order, read on the connection Qt's xcb platform uses
+  # libxcb: the X probe that chooses the platform plugin, and the window manager's
+  # stacking order read on the connection Qt's xcb platform uses
   libxcb1-dev
   libbenchmark-dev libhwy-dev
   xvfb xauth openbox xdotool imagemagick x11-utils
+  # the end-to-end test in a Wayland session (tests/e2e/tst_e2e_wayland.cpp)
+  weston xwayland qt6-wayland
   fonts-dejavu-core fonts-liberation
   # the Debian package and its checks (scripts/package.sh, scripts/check-package.sh)
   dpkg-dev file desktop-file-utils appstream librsvg2-bin

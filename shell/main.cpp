@@ -1,11 +1,14 @@
 #include <QApplication>
 
 #include "platform/forms/application.h"
+#include "platform/forms/platform_plugin.h"
 #include "platform/rtl/convert.h"
 #include "shell/app_identity.h"
 #include "shell/forms.h"
 
 int main(int argc, char* argv[]) {
+    // On a Wayland session the windows are placed through Xwayland when it is there.
+    SelectPlatformPlugin();
     QApplication app(argc, argv);
     SetApplicationIdentity();
     rtl::InitDecimalSeparatorFromLocale();

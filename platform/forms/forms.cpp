@@ -15,6 +15,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/x11_front.h"
+#include "platform/forms/platform_plugin.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void TForm::SetColor(QColor color) {
 }
 
 void TForm::CentreOnScreen() {
+    if (!WindowSystemPlacesWindows()) return;  // the compositor places new windows
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int outerWidth = designClientSize_.width() + 2 * kFrameBorder;
     const int outerHeight = designClientSize_.height() + 2 * kFrameBorder + kCaptionHeight;
@@ -118,11 +120,13 @@ void TForm::CentreOnScreen() {
 
 void TForm::Show() {
     show();
+    if (!WindowSystemPlacesWindows()) return;  // the compositor stacks and focuses new windows
     raise();
     activateWindow();
 }
 
 void TForm::ShowMaximised(const std::function<bool()>& abandonWait) {
+    if (!WindowSystemPlacesWindows()) return ShowMaximisedNatively(abandonWait);
     const bool restore = !isVisible() || isMinimized();
     if (restore) showMaximized();
     raise();
@@ -130,12 +134,21 @@ void TForm::ShowMaximised(const std::function<bool()>& abandonWait) {
     if (restore || x11::Available()) WaitUntilInFront(restore, abandonWait);
 }
 
+// Native Wayland never reports a minimised window and lets no client restore one, so a
+// visible form is hidden and shown again: mapped afresh, it comes back maximised.
+void TForm::ShowMaximisedNatively(const std::function<bool()>& abandonWait) {
+    if (isVisible()) hide();
+    showMaximized();
+    WaitUntilInFront(true, abandonWait);
+}
+
 // The window manager maps, maximises, raises and activates asynchronously. Under load
 // it may handle the raise before the click on another window that asked for it, and
 // a box opened before the form is active belongs to that other window, which then
 // comes up over the form with the box. So the wait lasts until the form is active and
 // on top of the program's windows, and the request is renewed, with the time of the
-// user's input, while it is not.
+// user's input, while it is not. Without an X server only the maximised size is
+// awaited.
 void TForm::WaitUntilInFront(bool maximised, const std::function<bool()>& abandonWait) {
     constexpr int kWaitMs = 2000;
     constexpr int kAskAgainMs = 400;
@@ -156,6 +169,10 @@ void TForm::WaitUntilInFront(bool maximised, const std::function<bool()>& abando
         Sleep(kPollMs);
     }
     if (!abandoned()) QCoreApplication::processEvents();
+}
+
+void TForm::MoveFrame(int left, int top) {
+    if (WindowSystemPlacesWindows()) move(left, top);
 }
 
 void TForm::Close() {

@@ -54,19 +54,23 @@ public:
     // Screen position of the outer frame's top-left corner.
     int Left() const { return pos().x(); }
     int Top() const { return pos().y(); }
-    void SetLeft(int left) { move(left, Top()); }
-    void SetTop(int top) { move(Left(), top); }
+    // Moving and centring do nothing where the window system places the windows
+    // itself (native Wayland).
+    void SetLeft(int left) { MoveFrame(left, Top()); }
+    void SetTop(int top) { MoveFrame(Left(), top); }
 
     // Centres the outer frame on the primary screen.
     void CentreOnScreen();
-    // Makes the form visible and brings it to the front.
+    // Makes the form visible and brings it to the front (where the window system lets
+    // a program do that).
     void Show();
     // Shows the form maximised, or only brings it to the front if it is visible and not
     // minimised (a minimised form is restored maximised), and waits (at most about 2 s)
     // until the window system has shown it with its maximised size, so that the client
     // size read afterwards is the maximised one, and on an X server also until it is
     // active and above the program's other windows. The wait serves events; it stops
-    // early as soon as abandonWait() holds.
+    // early as soon as abandonWait() holds. On native Wayland, where a minimised state
+    // is never reported, a visible form is hidden and shown maximised again.
     void ShowMaximised(const std::function<bool()>& abandonWait = {});
     // Hides the form.
     void Close();
@@ -96,6 +100,8 @@ protected:
 
 private:
     friend class TFormFrames;
+    void MoveFrame(int left, int top);
+    void ShowMaximisedNatively(const std::function<bool()>& abandonWait);
     // Makes next the picture and paints at once, in one piece, wherever it can differ
     // from the picture it replaces; returns that picture.
     std::unique_ptr<raster::TBitmap> ReplacePicture(std::unique_ptr<raster::TBitmap> next);

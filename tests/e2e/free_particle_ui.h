@@ -81,13 +81,16 @@ public:
     const QString& Why() const { return why_; }
     const QString& PanelWindow() const { return panel_; }
 
-    // Starts a fresh program and waits for its control panel to be shown and active.
-    // Whether a new window gets the focus is the window manager's decision; when it
-    // does not, the panel is clicked on its title bar, as a user would, and the test's
-    // log says so.
-    bool Launch(const QString& logName) {
+    // Starts a fresh program on the xcb platform and waits for its control panel to be
+    // shown and active. Whether a new window gets the focus is the window manager's
+    // decision; when it does not, the panel is clicked on its title bar, as a user
+    // would, and the test's log says so.
+    bool Launch(const QString& logName) { return Launch(logName, x_.XcbProgramEnvironment()); }
+
+    // The same with the program's whole environment given.
+    bool Launch(const QString& logName, const QProcessEnvironment& env) {
         QDir().mkpath(ArtifactPath(QString()));
-        if (!x_.StartProgram(QStringLiteral(FREE_PARTICLE_BIN), ArtifactPath(logName + QStringLiteral(".log"))))
+        if (!x_.StartProgram(QStringLiteral(FREE_PARTICLE_BIN), ArtifactPath(logName + QStringLiteral(".log")), env))
             return Fail(QStringLiteral("the program did not start"));
         // A loaded machine can take seconds to start and map the program.
         panel_ = x_.WaitForWindow(ExactName(kPanelCaption), 20000);

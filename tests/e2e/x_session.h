@@ -59,6 +59,16 @@ inline QString RegexLiteral(const QString& text) {
 // A pattern for xdotool search that matches exactly this window name.
 inline QString ExactName(const QString& name) { return QLatin1Char('^') + RegexLiteral(name) + QLatin1Char('$'); }
 
+// Ends a process a test started: politely first, then by force.
+inline void StopProcess(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
 struct CommandResult {
     bool finished = false;  // ran to its end within the timeout
     int exitCode = -1;
@@ -115,15 +125,16 @@ public:
     XSession& operator=(const XSession&) = delete;
     ~XSession() {
         StopProgram();
-        Stop(openbox_);
-        Stop(xvfb_);
+        StopProcess(openbox_);
+        StopProcess(xvfb_);
     }
 
     // Starts Xvfb on a free display (24 bits deep, of the session's screen size) and
     // openbox on it, and waits until the window manager has announced itself. With a
     // wmLogPath, openbox writes its debugging output, focus decisions included, there.
+    // Without a window manager (a compositor that fills the screen) only Xvfb starts.
     // False with a reason on failure.
-    bool Start(QString* error, const QString& wmLogPath = QString()) {
+    bool Start(QString* error, const QString& wmLogPath = QString(), bool withWindowManager = true) {
         xvfb_.setProgram(QStringLiteral("Xvfb"));
         xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                             QStringLiteral("0"),
@@ -145,6 +156,7 @@ public:
         if (!announced || !isNumber)
             return Fail(error, QStringLiteral("Xvfb announced no display: ") + xvfb_.readAllStandardError());
         display_ = QStringLiteral(":%1").arg(display);
+        if (!withWindowManager) return true;
 
         openbox_.setProcessEnvironment(Environment());
         openbox_.setProgram(QStringLiteral("openbox"));
@@ -168,7 +180,13 @@ public:
         return true;
     }
 
+    // Uses an X server that someone else runs (Xwayland under weston) instead of
+    // starting one: the session's tools and program then work on that display.
+    void Attach(const QString& display) { display_ = display; }
+
     QString Display() const { return display_; }
+    // The session's private runtime directory (XDG_RUNTIME_DIR of every command).
+    QString RuntimeDir() const { return runtimeDir_.path(); }
 
     // The environment of every command: the session's display, a private runtime
     // directory, the C locale (so "0.1" is a number) and no screen scaling.
@@ -210,10 +228,15 @@ public:
 
     // ---- the program under test ----
 
-    // Starts the program on the xcb platform; its output goes to logPath.
-    bool StartProgram(const QString& path, const QString& logPath) {
+    // The program's environment on this display: the session's, on the xcb platform.
+    QProcessEnvironment XcbProgramEnvironment() const {
         QProcessEnvironment env = Environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    // Starts the program with the given environment; its output goes to logPath.
+    bool StartProgram(const QString& path, const QString& logPath, const QProcessEnvironment& env) {
         program_.setProcessEnvironment(env);
         program_.setProcessChannelMode(QProcess::MergedChannels);
         program_.setStandardOutputFile(logPath);
@@ -229,7 +252,7 @@ public:
     int ProgramExitCode() const { return program_.exitCode(); }
     QProcess::ExitStatus ProgramExitStatus() const { return program_.exitStatus(); }
 
-    void StopProgram() { Stop(program_); }
+    void StopProgram() { StopProcess(program_); }
 
     // Holds the program still (SIGSTOP) or lets it go on (SIGCONT). Input given while it
     // is held waits in its connection to the X server, as input does while a program is
@@ -411,16 +434,6 @@ private:
     static bool Fail(QString* error, const QString& reason) {
         if (error) *error = reason;
         return false;
-    }
-
-    // Ends a process the session started: politely first, then by force.
-    static void Stop(QProcess& process) {
-        if (process.state() == QProcess::NotRunning) return;
-        process.terminate();
-        if (!process.waitForFinished(3000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
     }
 
     QTemporaryDir runtimeDir_;
