@@ -9,8 +9,9 @@ packages=(
   libbenchmark-dev libhwy-dev
   xvfb xauth openbox xdotool imagemagick x11-utils
   fonts-dejavu-core fonts-liberation
-  # the Debian package and its checks (scripts/package.sh, scripts/check-package.sh)
-  dpkg-dev file desktop-file-utils appstream librsvg2-bin
+  # the Debian package and its checks (scripts/package.sh, scripts/check-package.sh,
+  # scripts/check-clean-install.sh)
+  dpkg-dev file desktop-file-utils appstream librsvg2-bin lintian man-db debootstrap
   # the fuzz targets (scripts/fuzz.sh)
   clang libclang-rt-14-dev
 )
