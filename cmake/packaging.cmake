@@ -70,6 +70,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The control panel's texts are laid out in Liberation Sans Narrow and Liberation Serif
 # (platform/forms picks them by name); with another face they no longer fit their
 # controls. Debian 12's fonts-liberation has both; fonts-liberation2 has no Narrow faces.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+# The message boxes use the default sans-serif face, DejaVu Sans as on the build
+# machines: where Liberation is the only family, fontconfig picks Liberation Mono.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
 
 include(CPack)

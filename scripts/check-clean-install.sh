@@ -8,8 +8,9 @@
 #   3. on one Xvfb screen with openbox, capture the control panel of the build
 #      machine's binary, then of the binary installed in the root (run in the root by
 #      chroot; only the X socket is shared);
-#   4. the two must be pixel-identical (ImageMagick compare -metric AE), and every font
-#      file the installed program has open must belong to a package that came with it.
+#   4. the two must be pixel-identical (ImageMagick compare -metric AE); the installed
+#      program must have the same font files open as the build machine's, each from a
+#      package that came with it.
 # The screenshots stay in <build-folder>/clean-root/. Needs root (runs itself through
 # sudo otherwise) and the network to the Debian mirror.
 #   scripts/check-clean-install.sh [build-folder]     (default: build-package)
@@ -127,7 +128,7 @@ xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || die "openbox did n
 
 # The same environment for both programs: the C locale, no scaling, the xcb platform.
 program_env=(DISPLAY="$DISPLAY" LC_ALL=C LANG=C QT_QPA_PLATFORM=xcb PATH=/usr/bin:/bin)
-panel_window() { xdotool search --onlyvisible --name "^${panel_caption}\$" 2>/dev/null | head -n 1; }
+panel_window() { { xdotool search --onlyvisible --name "^${panel_caption}\$" 2>/dev/null || true; } | head -n 1; }
 
 # shoot <name> <command...>: starts the program, waits until its control panel is shown
 # and active, and saves $shots captures of the panel's client area as <name>-<i>.png.
@@ -157,18 +158,22 @@ end_program() {
   while [ -n "$(panel_window)" ]; do sleep 0.1; done
 }
 
+# The font files a program has mapped (FreeType maps the fonts it opens), from its
+# /proc/<pid>/maps on standard input.
+font_files() { awk '{ print $6 }' | grep -E '\.(ttf|otf|ttc|pfb|pfa|otb)$' | sort -u || true; }
+
 phase "the build machine's program"
 mkdir -m 700 "$work/home" "$work/runtime"
 shoot build-machine env -i "${program_env[@]}" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$binary"
+font_files <"/proc/$program_pid/maps" >"$out/fonts-build-machine"
 end_program
 
 phase "the program installed in the root"
 mkdir -m 700 "$rootfs/run/fp-runtime"
 shoot clean-root chroot "$rootfs" /usr/bin/env -i "${program_env[@]}" HOME=/root XDG_RUNTIME_DIR=/run/fp-runtime \
   /usr/bin/free-particle
-# The font files the program has mapped, as paths inside the root.
-in_root cat "/proc/$program_pid/maps" | awk '{ print $6 }' | grep -E '\.(ttf|otf|ttc|pfb|pfa|otb|pcf(\.gz)?)$' |
-  sort -u >"$out/fonts-used" || true
+# Read in the root, the paths of its mapped files are the root's own.
+in_root cat "/proc/$program_pid/maps" | font_files >"$out/fonts-clean-root"
 end_program
 
 failures=0
@@ -194,18 +199,24 @@ for shot in "$out"/clean-root-?.png; do
   fi
 done
 
-if [ ! -s "$out/fonts-used" ]; then
-  fail "the installed program has no font file open"
+# The same faces as on the build machine (the message boxes use the default sans-serif
+# face, which the panel's capture does not show), each from a package that came with
+# free-particle.
+if diff "$out/fonts-build-machine" "$out/fonts-clean-root" >"$work/font-differences"; then
+  echo "ok   the installed program has the build machine's font files open: $(paste -sd' ' "$out/fonts-clean-root")"
 else
-  while IFS= read -r font; do
-    owner="$(in_root dpkg-query -S "$font" 2>/dev/null | cut -d: -f1)" || owner=""
-    if [ -n "$owner" ] && grep -qx "$owner" "$out/installed-packages"; then
-      echo "ok   $font (from $owner, installed with free-particle)"
-    else
-      fail "$font is not from a package installed with free-particle (owner: ${owner:-none})"
-    fi
-  done <"$out/fonts-used"
+  fail "the installed program has other font files open than the build machine's (< build machine, > root):"
+  sed 's/^/     /' "$work/font-differences"
 fi
+[ -s "$out/fonts-clean-root" ] || fail "the installed program has no font file open"
+while IFS= read -r font; do
+  owner="$(in_root dpkg-query -S "$font" 2>/dev/null | cut -d: -f1)" || owner=""
+  if [ -n "$owner" ] && grep -qx "$owner" "$out/installed-packages"; then
+    echo "ok   $font is from $owner, installed with free-particle"
+  else
+    fail "$font is not from a package installed with free-particle (owner: ${owner:-none})"
+  fi
+done <"$out/fonts-clean-root"
 
 phase "done"
 if [ "$failures" -ne 0 ]; then
