@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it: control fields, run-time dependencies, file
-# list, the desktop entry and the metainfo (validated as packaged), the icon they name,
-# and that the committed icon PNGs are renderings of the SVG. One line per check;
-# exits non-zero when any check fails.
+# Builds the Debian package and checks it: control fields, run-time dependencies (Qt
+# and the fonts), version, the files that matter with their modes, the changelog, the
+# copyright file and the manual page, the desktop entry and the metainfo (validated as
+# packaged), the icon they name, that the committed icon PNGs are renderings of the
+# SVG, and lintian (no error or warning). One line per check; exits non-zero when any
+# check fails.
 #   scripts/check-package.sh [build-folder]     (default: build-package)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -41,28 +43,60 @@ depends="$(field Depends)"
 names_widgets() { grep -Eq '(^|[ ,])libqt6widgets6([ ,(]|$)' <<<"$depends" || { echo "Depends: $depends"; return 1; }; }
 check "Depends names the Qt 6 widgets library (libqt6widgets6)" names_widgets
 
-# The package's regular files, as dpkg-deb -c lists them, against the expected list.
-expected_files() {
-  {
-    echo "./usr/bin/free-particle"
-    echo "./usr/share/applications/$app_id.desktop"
-    echo "./usr/share/metainfo/$app_id.metainfo.xml"
-    echo "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
-    for size in "${icon_sizes[@]}"; do echo "./usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"; done
-  } | sort
-}
+fonts_dependency() { grep -Eq '(^|[ ,])fonts-liberation([ ,(]|$)' <<<"$depends" || { echo "Depends: $depends"; return 1; }; }
+check "Depends names the fonts of the layout (fonts-liberation: Liberation Sans Narrow, Serif)" fonts_dependency
+version="$(field Version)"
+debian_revision() { [[ "$version" =~ ^[0-9][^-]*-[0-9][^-]*$ ]] || { echo "Version: $version"; return 1; }; }
+check "version $version has a Debian revision" debian_revision
+
+# The files that matter, wherever else the package may grow.
 dpkg-deb -c "$deb" >"$work/contents"
-packaged_files() { awk '$1 ~ /^-/ { print $6 }' "$work/contents" | sort; }
-same_files() {
-  local differences
-  differences="$(diff <(expected_files) <(packaged_files) | sed -n 's/^</missing:/p; s/^>/unexpected:/p')" || true
-  [ -z "$differences" ] || { echo "$differences"; return 1; }
+doc="usr/share/doc/free-particle"
+wanted_files() {
+  echo "usr/bin/free-particle"
+  echo "usr/share/applications/$app_id.desktop"
+  echo "usr/share/metainfo/$app_id.metainfo.xml"
+  echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+  for size in "${icon_sizes[@]}"; do echo "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"; done
+  echo "usr/share/man/man1/free-particle.1.gz"
+  echo "$doc/copyright"
+  echo "$doc/changelog.Debian.gz"
 }
-check "file list (dpkg-deb -c) is the binary, desktop entry, metainfo and icons" same_files
-binary_mode() {
-  grep -Eq '^-rwxr-xr-x root/root .* \./usr/bin/free-particle$' "$work/contents" || { grep free-particle$ "$work/contents"; return 1; }
+has_files() {
+  local file status=0
+  while IFS= read -r file; do
+    [ -f "$work/tree/$file" ] || { echo "missing: /$file"; status=1; }
+  done < <(wanted_files)
+  return $status
 }
-check "binary is executable and owned by root" binary_mode
+check "holds the binary, desktop entry, metainfo, icons, manual page, copyright and changelog" has_files
+# Everything root's; the binary and directories rwxr-xr-x, other files rw-r--r--.
+modes_and_owners() {
+  awk '$2 != "root/root" { print "owner " $2 ": " $6; bad = 1 }
+       $1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1 ": " $6; bad = 1 }
+       $1 ~ /^-/ && $6 == "./usr/bin/free-particle" && $1 != "-rwxr-xr-x" { print $1 ": " $6; bad = 1 }
+       $1 ~ /^-/ && $6 != "./usr/bin/free-particle" && $1 != "-rw-r--r--" { print $1 ": " $6; bad = 1 }
+       END { exit bad }' "$work/contents"
+}
+check "files and directories are root's, with Debian's usual modes" modes_and_owners
+
+# The changelog's top entry is this package's version.
+changelog_version() {
+  local top
+  top="$(zcat "$work/tree/$doc/changelog.Debian.gz" | head -n 1)"
+  [[ "$top" == "free-particle ($version) "* ]] || { echo "top entry: $top"; return 1; }
+}
+check "changelog's top entry is version $version" changelog_version
+# A machine-readable copyright file that licenses the program under GPL-3.0-or-later.
+copyright_file() {
+  local file="$work/tree/$doc/copyright"
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$file" || { echo "no DEP-5 Format line"; return 1; }
+  awk '/^Files: \*$/ { files = 1; next } files && /^License:/ { print; exit }' "$file" | grep -qx 'License: GPL-3+' ||
+    { echo "Files: * is not under License: GPL-3+"; return 1; }
+}
+check "copyright file is DEP-5, the program under GPL-3+" copyright_file
+manual_page() { man --warnings -l "$work/tree/usr/share/man/man1/free-particle.1.gz" 2>&1 >/dev/null | grep . && return 1; return 0; }
+check "manual page formats without warnings (man --warnings)" manual_page
 
 desktop="$work/tree/usr/share/applications/$app_id.desktop"
 metainfo="$work/tree/usr/share/metainfo/$app_id.metainfo.xml"
@@ -84,6 +118,11 @@ validate_metainfo() {
 check "metainfo is valid, without warnings or infos (appstreamcli validate --no-net)" validate_metainfo
 check "metainfo, desktop entry and icon agree as installed (appstreamcli validate-tree --no-net)" \
   appstreamcli validate-tree --no-net --no-color "$work/tree"
+
+project_license() {
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || { grep project_license "$metainfo"; return 1; }
+}
+check "metainfo gives the project's licence, GPL-3.0-or-later" project_license
 
 icon_key() { sed -n 's/^Icon=//p' "$desktop"; }
 names_icon() {
@@ -108,6 +147,18 @@ pngs_match_svg() {
   return $status
 }
 check "icon PNGs are renderings of the SVG" pngs_match_svg
+
+# lintian, as a distribution runs it: no error and no warning, infos shown.
+run_lintian() {
+  local as_root=()
+  if [ "$(id -u)" -eq 0 ]; then as_root=(--allow-root); fi
+  lintian "${as_root[@]}" --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1
+  local status=$?
+  [ $status -eq 0 ] && ! grep -Eq '^[EW]: ' "$work/lintian"
+}
+check "lintian reports no error and no warning" run_lintian
+echo "lintian:"
+sed 's/^/     /' "$work/lintian"
 
 if [ "$failures" -ne 0 ]; then
   echo "check-package: $failures of $checks checks FAILED" >&2

@@ -14,8 +14,9 @@ packages=(
   # the end-to-end test in a Wayland session (tests/e2e/tst_e2e_wayland.cpp)
   weston xwayland qt6-wayland
   fonts-dejavu-core fonts-liberation
-  # the Debian package and its checks (scripts/package.sh, scripts/check-package.sh)
-  dpkg-dev file desktop-file-utils appstream librsvg2-bin
+  # the Debian package and its checks (scripts/package.sh, scripts/check-package.sh,
+  # scripts/check-clean-install.sh)
+  dpkg-dev file desktop-file-utils appstream librsvg2-bin lintian man-db debootstrap
   # the fuzz targets (scripts/fuzz.sh)
   clang libclang-rt-14-dev
   # the arm64 build of the SIMD kernels and its run under qemu (scripts/arm64-check.sh)
