@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "plots/packet_plots.h"
-#include "plots/phase_rotation.h"
+#include "compute/phase_rotation.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
 #include "plots/wave_sums.h"

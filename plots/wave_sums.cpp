@@ -12,8 +12,8 @@
 #include <hwy/aligned_allocator.h>
 
 #include "platform/rtl/fpguard.h"
-#include "plots/column_worker.h"
-#include "plots/phase_rotation.h"
+#include "compute/column_worker.h"
+#include "compute/phase_rotation.h"
 #include "sim/simulation_state.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "plots/phase_rotation.h"
+#include "compute/phase_rotation.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
 #include "plots/wave_sums.h"
