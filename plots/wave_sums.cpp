@@ -14,7 +14,7 @@
 #include "platform/rtl/fpguard.h"
 #include "compute/column_worker.h"
 #include "compute/phase_rotation.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 
 namespace {
 
