@@ -10,8 +10,8 @@
 #include "platform/rtl/convert.h"
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
-#include "sim/simulation_state.h"
-#include "sim/wave_set.h"
+#include "state/simulation_state.h"
+#include "state/wave_set.h"
 
 namespace {
 

@@ -38,8 +38,8 @@
 #include "plots/wave_plots.h"
 #include "shell/forms.h"
 #include "sim/run.h"
-#include "sim/simulation_state.h"
-#include "sim/wave_set.h"
+#include "state/simulation_state.h"
+#include "state/wave_set.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The split of a frame's columns between the calling thread and the frame worker.
-#include "plots/column_worker.h"
+#include "compute/column_worker.h"
 
 namespace wave_sums {
 

@@ -1,7 +1,7 @@
 #include "plots/packet_plots.h"
 
 #include "plots/packet_values.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 
 namespace {
 

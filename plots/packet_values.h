@@ -2,7 +2,7 @@
 // Closed-form values of the Gaussian packet, free and in front of the reflecting right
 // wall (method of images). Pure functions of the per-call quantities below; no drawing.
 // Positions are in units of x, columns in pixels (x = column / XZoom).
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 
 // Quantities fixed for one call of a curve routine, taken from the simulation state.
 // The component quantities (A, B, s, S, C, phi and the phase polynomial's coefficients)

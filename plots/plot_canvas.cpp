@@ -6,7 +6,7 @@
 #include "platform/rtl/error_model.h"
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 
 using raster::TBitmap;
 using raster::TCanvas;

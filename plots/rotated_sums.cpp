@@ -7,7 +7,7 @@
 #include <hwy/aligned_allocator.h>
 
 #include "plots/column_split.h"
-#include "plots/phase_rotation.h"
+#include "compute/phase_rotation.h"
 #include "plots/plot_canvas.h"
 #include "plots/rotation_bound.h"
 

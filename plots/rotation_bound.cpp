@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "platform/rtl/error_model.h"
-#include "plots/phase_rotation.h"
+#include "compute/phase_rotation.h"
 
 namespace wave_sums {
 namespace {

@@ -11,7 +11,7 @@
 #include "plots/literal_sums.h"
 #include "plots/plot_canvas.h"
 #include "plots/rotated_sums.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 
 using namespace wave_sums;
 

@@ -10,7 +10,7 @@ mkdir -p "$out"
 cxx=aarch64-linux-gnu-g++
 # The project's floating-point flags: no contraction into fused multiply-adds.
 flags=(-std=c++20 -O2 -Wall -Wextra -Werror -ffp-contract=off -fno-fast-math -I"$root")
-"$cxx" "${flags[@]}" -c "$root/plots/phase_rotation.cpp" -o "$out/phase_rotation.o"
-"$cxx" "${flags[@]}" "$root/tests/plots/phase_rotation_check.cpp" "$out/phase_rotation.o" -lhwy \
+"$cxx" "${flags[@]}" -c "$root/compute/phase_rotation.cpp" -o "$out/phase_rotation.o"
+"$cxx" "${flags[@]}" "$root/tests/compute/phase_rotation_check.cpp" "$out/phase_rotation.o" -lhwy \
   -o "$out/phase_rotation_check"
 qemu-aarch64 -L /usr/aarch64-linux-gnu "$out/phase_rotation_check"

@@ -10,8 +10,8 @@
 #include "plots/packet_plots.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
-#include "sim/simulation_state.h"
-#include "sim/wave_set.h"
+#include "state/simulation_state.h"
+#include "state/wave_set.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "platform/rtl/convert.h"
 #include "platform/rtl/fpguard.h"
 #include "sim/run.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 
 namespace {
 

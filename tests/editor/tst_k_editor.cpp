@@ -10,7 +10,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/forms.h"
 #include "platform/rtl/errors.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 #include "tests/support/default_run.h"
 
 using raster::TColor;

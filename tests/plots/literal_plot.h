@@ -8,7 +8,7 @@
 
 #include "platform/raster/raster.h"
 #include "plots/plot_canvas.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 
 namespace literal {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 #include "tests/plots/literal_plot.h"
 
 namespace literal {

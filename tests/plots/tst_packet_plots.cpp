@@ -7,7 +7,7 @@
 
 #include "platform/raster/raster.h"
 #include "plots/packet_plots.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 #include "tests/plots/literal_packet.h"
 #include "tests/support/default_run.h"
 

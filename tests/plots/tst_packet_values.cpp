@@ -9,7 +9,7 @@
 
 #include "plots/packet_plots.h"
 #include "plots/packet_values.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 #include "tests/plots/literal_packet.h"
 #include "tests/support/default_run.h"
 

@@ -7,7 +7,7 @@
 #include "platform/rtl/errors.h"
 #include "platform/rtl/fpguard.h"
 #include "plots/plot_canvas.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 #include "tests/support/default_run.h"
 
 using raster::TBitmap;

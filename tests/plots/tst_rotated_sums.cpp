@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "plots/phase_rotation.h"
+#include "compute/phase_rotation.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
 #include "plots/wave_sums.h"
-#include "sim/simulation_state.h"
-#include "sim/wave_set.h"
+#include "state/simulation_state.h"
+#include "state/wave_set.h"
 #include "tests/support/default_run.h"
 
 namespace {

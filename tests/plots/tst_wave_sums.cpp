@@ -13,8 +13,8 @@
 
 #include "plots/wave_plots.h"
 #include "plots/wave_sums.h"
-#include "sim/simulation_state.h"
-#include "sim/wave_set.h"
+#include "state/simulation_state.h"
+#include "state/wave_set.h"
 #include "tests/plots/literal_waves.h"
 #include "tests/support/default_run.h"
 

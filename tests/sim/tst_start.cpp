@@ -7,7 +7,7 @@
 #include "platform/forms/application.h"
 #include "shell/forms.h"
 #include "sim/run.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 #include "tests/support/boxes.h"
 #include "tests/support/program_forms.h"
 

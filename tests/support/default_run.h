@@ -5,7 +5,7 @@
 // curve scale extremes saved and restored.
 #include <cmath>
 
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 
 namespace fixture {
 

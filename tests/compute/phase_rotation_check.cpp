@@ -3,7 +3,7 @@
 // line per target and exits with 1 when any target fails.
 #include <cstdio>
 
-#include "tests/plots/phase_rotation_check.h"
+#include "tests/compute/phase_rotation_check.h"
 
 int main() {
     int failures = 0;

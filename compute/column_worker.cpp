@@ -1,4 +1,4 @@
-#include "plots/column_worker.h"
+#include "compute/column_worker.h"
 
 #include <system_error>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "plots/column_worker.h"
+#include "compute/column_worker.h"
 #include "platform/rtl/fpguard.h"
 
 namespace {

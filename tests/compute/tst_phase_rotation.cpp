@@ -6,8 +6,8 @@
 
 #include <hwy/targets.h>
 
-#include "plots/phase_rotation.h"
-#include "tests/plots/phase_rotation_check.h"
+#include "compute/phase_rotation.h"
+#include "tests/compute/phase_rotation_check.h"
 
 class TestPhaseRotation : public QObject {
     Q_OBJECT

@@ -1,11 +1,11 @@
-#include "sim/wave_set.h"
+#include "state/wave_set.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/fpguard.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 
 WaveEntry WaveEntryOf(double k, double alpha) {
     const TSimulationState& s = SimulationState;

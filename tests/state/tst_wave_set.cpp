@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "platform/rtl/errors.h"
-#include "sim/simulation_state.h"
-#include "sim/wave_set.h"
+#include "state/simulation_state.h"
+#include "state/wave_set.h"
 #include "tests/support/default_run.h"
 
 namespace {

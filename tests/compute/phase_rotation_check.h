@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "plots/phase_rotation.h"
+#include "compute/phase_rotation.h"
 
 namespace phase_rotation_check {
 

@@ -6,10 +6,10 @@
 // in a struct or an array. Each stretch of Lanes(d) columns at the same place in every
 // group is one chain of rotations; the chains run one after the other, each with four
 // terms in flight so that their rotations overlap.
-#include "plots/phase_rotation.h"
+#include "compute/phase_rotation.h"
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "plots/phase_rotation.cpp"
+#define HWY_TARGET_INCLUDE "compute/phase_rotation.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 

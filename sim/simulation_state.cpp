@@ -1,3 +1,0 @@
-#include "sim/simulation_state.h"
-
-TSimulationState SimulationState;

@@ -1,0 +1,3 @@
+#include "state/simulation_state.h"
+
+TSimulationState SimulationState;
