@@ -74,7 +74,7 @@ mirror_for() {
             }
             if (hit && uris != "") print u[1] }'
     } | head -n 1
-  )"
+  )" || true   # a machine without one of the two kinds of source files
   echo "${uri:-$fallback}"
 }
 mirror="$(mirror_for "$suite" http://deb.debian.org/debian)"

@@ -40,11 +40,10 @@ check "package name is free-particle" equals "$(field Package)" free-particle
 check "architecture is $(dpkg --print-architecture)" equals "$(field Architecture)" "$(dpkg --print-architecture)"
 
 depends="$(field Depends)"
-names_widgets() { grep -Eq '(^|[ ,])libqt6widgets6([ ,(]|$)' <<<"$depends" || { echo "Depends: $depends"; return 1; }; }
-check "Depends names the Qt 6 widgets library (libqt6widgets6)" names_widgets
-
-fonts_dependency() { grep -Eq '(^|[ ,])fonts-liberation([ ,(]|$)' <<<"$depends" || { echo "Depends: $depends"; return 1; }; }
-check "Depends names the fonts of the layout (fonts-liberation: Liberation Sans Narrow, Serif)" fonts_dependency
+depends_on() { grep -Eq "(^|[ ,])$1([ ,(]|\$)" <<<"$depends" || { echo "Depends: $depends"; return 1; }; }
+check "Depends names the Qt 6 widgets library (libqt6widgets6)" depends_on libqt6widgets6
+check "Depends names the layout's fonts (fonts-liberation: Liberation Sans Narrow and Serif)" depends_on fonts-liberation
+check "Depends names the default sans-serif face (fonts-dejavu-core)" depends_on fonts-dejavu-core
 version="$(field Version)"
 debian_revision() { [[ "$version" =~ ^[0-9][^-]*-[0-9][^-]*$ ]] || { echo "Version: $version"; return 1; }; }
 check "version $version has a Debian revision" debian_revision
