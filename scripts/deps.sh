@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev libgl-dev libgl1-mesa-dev libvulkan-dev libxkbcommon-dev
   libbenchmark-dev libhwy-dev
   xvfb xauth openbox xdotool imagemagick x11-utils
+  # the screen reader's view in the end-to-end tests: a session bus, the AT-SPI bus and
+  # registry, and pyatspi to read them
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation
   # the Debian package and its checks (scripts/package.sh, scripts/check-package.sh)
   dpkg-dev file desktop-file-utils appstream librsvg2-bin

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
 #include "platform/rtl/convert.h"
 #include "shell/app_identity.h"
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
     SetApplicationIdentity();
     rtl::InitDecimalSeparatorFromLocale();
     InstallKeyboardLatch();
+    InstallAccessibility();
     // Form1 is the main window: closing it ends the program, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
     CreateForms();
