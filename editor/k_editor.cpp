@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
 #include "platform/rtl/convert.h"
+#include "platform/rtl/errors.h"
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
 #include "state/simulation_state.h"
@@ -117,31 +119,28 @@ std::string AlphaRefusal() {
 // Why a press cannot make an entry, or an empty text when it can.
 std::string PressRefusal(const EditorGeometry& g) {
     const TSimulationState& s = SimulationState;
-    const std::string prefix = "No plane wave added: ";
-    if (s.WaveCount >= MaxWaves)
-        return prefix + "the set is full (" + rtl::IntToStr(MaxWaves) + " plane waves)";
-    if (!(s.Alpha > 0)) return prefix + AlphaRefusal();
-    if (s.Mass == 0) return prefix + "the mass is zero";
-    if (g.S == 0) return prefix + "the window is too narrow";
+    if (s.WaveCount >= MaxWaves) return "the set is full (" + rtl::IntToStr(MaxWaves) + " plane waves)";
+    if (!(s.Alpha > 0)) return AlphaRefusal();
+    if (s.Mass == 0) return "the mass is zero";
+    if (g.S == 0) return "the window is too narrow";
     return {};
 }
 
-// Stores entry n for a press in column x: k = ((x-C)/S)/sqrt(Alpha) + K0 by the entry
-// rule. The entry is computed aside: on a floating-point fault it keeps its earlier
-// values and the platform error is raised.
-void StorePressedEntry(const EditorGeometry& g, int n, int x) {
+// The entry a press in column x makes: k = ((x-C)/S)/sqrt(Alpha) + K0 by the entry
+// rule, computed aside; a floating-point fault raises the platform error.
+WaveEntry PressedEntry(const EditorGeometry& g, int x) {
     const TSimulationState& s = SimulationState;
-    const WaveEntry entry = rtl::FpGuarded([&] {
+    return rtl::FpGuarded([&] {
         const double k = (static_cast<double>(std::int64_t{x} - g.C) / g.S) / std::sqrt(s.Alpha) + s.K0;
         return WaveEntryOf(k, s.Alpha);
     });
-    StoreWaveEntry(n, entry);
 }
 
 }  // namespace
 
 void EditorDefine(const KEditorWindow& window) {
     TForm& form = *window.Form3;
+    if (window.Marker) window.Marker->Reset();
     form.Show();
     form.SetCaption("Define k=distribution (max. " + rtl::IntToStr(MaxWaves) + " planes).");
     const EditorGeometry g = ReadGeometry(form);
@@ -154,6 +153,7 @@ void EditorDefine(const KEditorWindow& window) {
 
 void EditorHaveALook(const KEditorWindow& window) {
     TForm& form = *window.Form3;
+    if (window.Marker) window.Marker->Reset();
     form.Show();
     form.SetCaption(rtl::IntToStr(SimulationState.WaveCount) + " plane waves - k-distribution ");
     const EditorGeometry g = ReadGeometry(form);
@@ -177,13 +177,14 @@ void EditorMouseDown(const KEditorWindow& window, int x, int y) {
     const EditorGeometry g = ReadGeometry(form);
     const std::string refusal = PressRefusal(g);
     if (!refusal.empty()) {
-        form.SetCaption(refusal);
+        form.SetCaption("No plane wave added: " + refusal);
         return;
     }
     // A count below zero is an empty set: the press makes entry 1.
     const int n = std::max(SimulationState.WaveCount, 0) + 1;
-    // The entry is stored first, so that a faulting press neither draws nor counts.
-    StorePressedEntry(g, n, x);
+    // The entry is stored first, so that a faulting press neither draws nor counts; on
+    // a fault it keeps its earlier values.
+    StoreWaveEntry(n, PressedEntry(g, x));
 
     TBitmap bitmap(g.W, g.H);
     LoadPicture(form, bitmap);
@@ -195,6 +196,30 @@ void EditorMouseDown(const KEditorWindow& window, int x, int y) {
     SimulationState.WaveCount = n;
     form.SetCaption(rtl::IntToStr(n) + " points have been defined");
     if (window.Edit9) window.Edit9->SetText(rtl::IntToStr(n));
+}
+
+std::string EditorPointText(const TForm& form, int x) {
+    const EditorGeometry g = ReadGeometry(form);
+    const std::string refusal = PressRefusal(g);
+    if (!refusal.empty()) return "Marker at column " + rtl::IntToStr(x) + ", no plane wave can be added: " + refusal;
+    try {
+        const WaveEntry entry = PressedEntry(g, x);
+        return "Marker at k = " + ReadableNumber(entry.K) + ", amplitude " + ReadableNumber(entry.Amp);
+    } catch (const rtl::Exception&) {
+        return "Marker at column " + rtl::IntToStr(x) + ", where k cannot be computed";
+    }
+}
+
+std::string EditorDescription(const TForm& form) {
+    const TSimulationState& s = SimulationState;
+    const EditorGeometry g = ReadGeometry(form);
+    std::string text = "Wave number k across, amplitude up: the profile exp(-(k - K0)^2 Alpha)";
+    if (s.Alpha > 0 && g.S > 0)
+        text += " about K0 = " + ReadableNumber(s.K0) + ", 1/sqrt(Alpha) = " + ReadableNumber(1 / std::sqrt(s.Alpha)) + " every " +
+                rtl::IntToStr(g.S) + " pixels";
+    text += ", with a line for each of the " + rtl::IntToStr(std::clamp(s.WaveCount, 0, MaxWaves)) +
+            " plane waves in the set. The arrow keys move a marker; Enter or Space adds a plane wave at it.";
+    return text;
 }
 
 void EditorMouseMove() { SetScreenCursor(TCursor::crCross); }

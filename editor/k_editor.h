@@ -4,12 +4,15 @@
 // The picture is kept in a backing bitmap, so a repaint shows it again.
 #include "platform/forms/forms.h"
 
-// The windows the editor works on: Form3 and the control panel's "Number of Plane Waves".
+// The windows the editor works on: Form3, the control panel's "Number of Plane Waves"
+// and Form3's keyboard marker (optional), which presses Form3 as the mouse does.
 struct KEditorWindow {
     TForm* Form3 = nullptr;
     TEdit* Edit9 = nullptr;
+    TKeyboardMarker* Marker = nullptr;
 };
 
+// "Define" and "Have a Look" hide the keyboard marker until the next arrow key.
 // "Define": shows Form3, caption "Define k=distribution (max. 1000 planes).", empties
 // the set (WaveCount := 0), draws the reference picture, cross-hair cursor.
 void EditorDefine(const KEditorWindow& window);
@@ -20,6 +23,11 @@ void EditorHaveALook(const KEditorWindow& window);
 // into Edit9; a press that cannot make an entry draws and counts nothing and says why
 // in the caption.
 void EditorMouseDown(const KEditorWindow& window, int x, int y);
+// What a press in column x of Form3 would add, for screen readers: "Marker at k = ...,
+// amplitude ...", or why no plane wave can be added there.
+std::string EditorPointText(const TForm& form, int x);
+// What Form3 shows, for screen readers.
+std::string EditorDescription(const TForm& form);
 // The pointer over the client area: cross-hair cursor.
 void EditorMouseMove();
 // The pointer over "OK": default cursor.

@@ -13,6 +13,9 @@ packages=(
   xvfb xauth openbox xdotool imagemagick x11-utils
   # the end-to-end test in a Wayland session (tests/e2e/tst_e2e_wayland.cpp)
   weston xwayland qt6-wayland
+  # the screen reader's view in the end-to-end tests: a session bus, the AT-SPI bus and
+  # registry, and pyatspi to read them
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation
   # the Debian package and its checks (scripts/package.sh, scripts/check-package.sh,
   # scripts/check-clean-install.sh)

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "editor/k_editor.h"
+#include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
 #include "platform/rtl/rounding.h"
+#include "sim/simulation_state.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
@@ -14,7 +16,28 @@ TForm3* Form3 = nullptr;
 
 namespace {
 
-KEditorWindow EditorWindow() { return {Form3, Form1 ? Form1->Edit9 : nullptr}; }
+KEditorWindow EditorWindow() { return {Form3, Form1 ? Form1->Edit9 : nullptr, Form3 ? Form3->Marker : nullptr}; }
+
+// What the plot window shows, for screen readers: the checked curves, and the time the
+// run in progress or the last run reached.
+std::string PlotDescription() {
+    const TSimulationState& s = SimulationState;
+    std::string curves;
+    const std::pair<TCheckBox*, const char*> kinds[] = {{Form1->CheckBox1, "the probability density P in red"},
+                                                        {Form1->CheckBox2, "the imaginary part Im fi in green"},
+                                                        {Form1->CheckBox3, "the real part Re fi in blue"}};
+    for (const auto& [box, words] : kinds) {
+        if (!box->Checked()) continue;
+        curves += (curves.empty() ? "" : ", ") + std::string(words);
+    }
+    std::string text = "The wave function along x: " + (curves.empty() ? std::string("no curve") : curves) +
+                       "; grey blocks are the walls.";
+    if (RunInProgress())
+        text += " Time reached: " + ReadableNumber(s.SimTime) + ".";
+    else if (s.RunStarted)
+        text += " The last run reached time " + ReadableNumber(s.SimTime) + ".";
+    return text;
+}
 
 }  // namespace
 
@@ -67,6 +90,14 @@ TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
 
     SetTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, CheckBox1, CheckBox2, CheckBox3, Edit8,
                  CheckBox4, Edit9, CheckBox5, Button2, CheckBox6, Button1, CheckBox7});
+    // Each edit is named by the caption beside it.
+    const std::pair<TLabel*, TEdit*> captions[] = {{Label5, Edit1}, {Label2, Edit2}, {Label6, Edit3},
+                                                   {Label7, Edit4}, {Label8, Edit5}, {Label9, Edit6},
+                                                   {Label4, Edit7}, {Label11, Edit8}, {Label12, Edit9}};
+    for (const auto& [label, edit] : captions) label->setBuddy(edit);
+    // The panels take no focus; these keys press them.
+    Panel1->SetShortcut(QKeySequence(Qt::Key_F5));
+    Panel2->SetShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     Panel1->OnClick = [this] { Pc(); };
     Panel2->OnClick = [this] { Panel2Click(); };
@@ -168,12 +199,19 @@ TForm2::TForm2() : TForm("<Esc> to exit", 808, 580) {
                 580 - 2 * kFrameBorder - kCaptionHeight);
     // Closing the plot window during a run ends the run as Backspace does.
     OnClose = [] { RequestRunEnd(); };
+    AccessibleDescription = PlotDescription;
 }
 
 // ---- TForm3: the k-distribution editor ----
 
 TForm3::TForm3() : TForm("Define k-distribution ", 544, 375) {
     Button1 = new TButton(this, "OK", 240, 274, 75, 25);
+    Marker = new TKeyboardMarker(this);
+    Marker->Describe = [this](int x, int) { return EditorPointText(*this, x); };
+    Marker->setAccessibleDescription(QStringLiteral("Enter or Space adds a plane wave here; the arrow keys move the marker."));
+    Marker->WatchArrowsOn(Button1);
+    SetTabOrder({Button1, Marker});
+    AccessibleDescription = [this] { return EditorDescription(*this); };
     setMouseTracking(true);
     OnMouseDown = [this](TMouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
         FormMouseDown(button, shift, x, y);

@@ -80,6 +80,8 @@ class TForm3 : public TForm {
 public:
     TForm3();
     TButton* Button1;  // "OK"
+    // Arrow keys, then Enter or Space: a press where the mouse would press.
+    TKeyboardMarker* Marker;
 
     void FormMouseDown(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void FormMouseMove(Qt::KeyboardModifiers shift, int x, int y);

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
 #include "platform/forms/platform_plugin.h"
 #include "platform/rtl/convert.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     SetApplicationIdentity();
     rtl::InitDecimalSeparatorFromLocale();
     InstallKeyboardLatch();
+    InstallAccessibility();
     // Form1 is the main window: closing it ends the program, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
     CreateForms();

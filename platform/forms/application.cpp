@@ -17,6 +17,8 @@
 #include <exception>
 #include <map>
 
+#include "platform/forms/accessibility.h"
+#include "platform/forms/forms.h"
 #include "platform/rtl/errors.h"
 
 // ---- handler wrapper and boxes ----
@@ -48,9 +50,10 @@ QStyle::StandardPixmap IconOf(TMessageDialog::Kind kind) {
     return kind == TMessageDialog::Kind::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxQuestion;
 }
 
-QPushButton* AddButton(QDialogButtonBox* box, const QString& text, TMessageDialog* dialog, TModalResult result) {
-    auto* button = box->addButton(text, QDialogButtonBox::ActionRole);
-    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, result] { dialog->Answer(result); });
+QPushButton* AddButton(QDialogButtonBox* box, const std::string& text, TMessageDialog* dialog, TModalResult result) {
+    auto* button = new TButton(text);
+    box->addButton(button, QDialogButtonBox::ActionRole);
+    button->OnClick = [dialog, result] { dialog->Answer(result); };
     return button;
 }
 
@@ -65,6 +68,7 @@ TModalResult RunBox(TMessageDialog::Kind kind, const std::string& text, const st
 
 TMessageDialog::TMessageDialog(Kind kind, const std::string& text, const std::string& title)
     : QDialog(QApplication::activeWindow()), kind_(kind), text_(new QLabel(QString::fromStdString(text))) {
+    InstallAccessibility();
     setWindowTitle(QString::fromStdString(title));
     setWindowModality(Qt::ApplicationModal);
     setObjectName(QStringLiteral("TMessageDialog"));
@@ -79,12 +83,12 @@ TMessageDialog::TMessageDialog(Kind kind, const std::string& text, const std::st
     auto* buttons = new QDialogButtonBox;
     buttons->setCenterButtons(true);
     if (kind == Kind::Question) {
-        QPushButton* yes = AddButton(buttons, QStringLiteral("&Yes"), this, TModalResult::mrYes);
-        AddButton(buttons, QStringLiteral("&No"), this, TModalResult::mrNo);
+        QPushButton* yes = AddButton(buttons, "&Yes", this, TModalResult::mrYes);
+        AddButton(buttons, "&No", this, TModalResult::mrNo);
         yes->setDefault(true);
         yes->setFocus();
     } else {
-        QPushButton* ok = AddButton(buttons, QStringLiteral("OK"), this, TModalResult::mrOk);
+        QPushButton* ok = AddButton(buttons, "OK", this, TModalResult::mrOk);
         ok->setDefault(true);
         ok->setFocus();
     }

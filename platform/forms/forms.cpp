@@ -5,14 +5,21 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
+#include <QStyleOptionButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <qdrawutil.h>
 
+#include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
 #include "platform/forms/x11_front.h"
 #include "platform/forms/platform_plugin.h"
@@ -93,6 +100,7 @@ TForm::TForm(const std::string& caption, int outerWidth, int outerHeight)
     : QWidget(nullptr),
       designClientSize_(outerWidth - 2 * kFrameBorder, outerHeight - 2 * kFrameBorder - kCaptionHeight) {
     x11::WatchUserInput();
+    InstallAccessibility();
     setWindowTitle(Q(caption));
     setFont(DefaultFormFont());
     resize(designClientSize_);
@@ -101,7 +109,12 @@ TForm::TForm(const std::string& caption, int outerWidth, int outerHeight)
 
 std::string TForm::Caption() const { return windowTitle().toStdString(); }
 
-void TForm::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+// The caption is the window's name for screen readers, and often the program's only
+// answer to what the user did: each change is announced.
+void TForm::SetCaption(const std::string& caption) {
+    setWindowTitle(Q(caption));
+    NotifyNameChanged(this);
+}
 
 void TForm::SetColor(QColor color) {
     QPalette palette = this->palette();
@@ -253,10 +266,14 @@ void TForm::closeEvent(QCloseEvent* event) {
     Close();
 }
 
+void TForm::MouseDown(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+    if (OnMouseDown) CallHandler([&] { OnMouseDown(button, shift, x, y); });
+}
+
 void TForm::mousePressEvent(QMouseEvent* event) {
     if (!OnMouseDown) return QWidget::mousePressEvent(event);
     const QPoint p = event->position().toPoint();
-    CallHandler([&] { OnMouseDown(ToMouseButton(event->button()), event->modifiers(), p.x(), p.y()); });
+    MouseDown(ToMouseButton(event->button()), event->modifiers(), p.x(), p.y());
 }
 
 void TForm::mouseMoveEvent(QMouseEvent* event) {
@@ -266,6 +283,15 @@ void TForm::mouseMoveEvent(QMouseEvent* event) {
 }
 
 // ---- controls ----
+
+void DrawFocusFrame(QPainter& painter, const QRect& rect) {
+    const QColor color = QColor::fromRgb(kFocusFrameColor);
+    const int w = kFocusFrameWidth;
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), w), color);
+    painter.fillRect(QRect(rect.left(), rect.bottom() - w + 1, rect.width(), w), color);
+    painter.fillRect(QRect(rect.left(), rect.top(), w, rect.height()), color);
+    painter.fillRect(QRect(rect.right() - w + 1, rect.top(), w, rect.height()), color);
+}
 
 TLabel::TLabel(QWidget* parent, const std::string& caption, int left, int top, int width, int height)
     : QLabel(Q(caption), parent) {
@@ -288,7 +314,10 @@ TEdit::TEdit(QWidget* parent, const std::string& text, int left, int top, int wi
 void TEdit::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
-    qDrawWinPanel(&painter, rect(), palette(), true);
+    if (hasFocus())
+        DrawFocusFrame(painter, rect());
+    else
+        qDrawWinPanel(&painter, rect(), palette(), true);
 }
 
 std::string TEdit::Text() const { return text().toStdString(); }
@@ -306,6 +335,7 @@ void TEdit::focusInEvent(QFocusEvent* event) {
 
 TPanel::TPanel(QWidget* parent, const std::string& caption, int left, int top, int width, int height)
     : QFrame(parent), caption_(new QLabel(Q(caption), this)) {
+    InstallAccessibility();
     SetBounds(this, left, top, width, height);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
@@ -342,7 +372,17 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     setFrameShadow(QFrame::Raised);
-    if (click) RunIfSet(OnClick);
+    if (click) Click();
+}
+
+void TPanel::Click() { RunIfSet(OnClick); }
+
+void TPanel::ClickLater() { QTimer::singleShot(0, this, [this] { Click(); }); }
+
+void TPanel::SetShortcut(const QKeySequence& keys) {
+    shortcut_ = keys;
+    auto* shortcut = new QShortcut(keys, this, [this] { Click(); });
+    shortcut->setContext(Qt::ApplicationShortcut);
 }
 
 TCheckBox::TCheckBox(QWidget* parent, const std::string& caption, int left, int top, int width, int height)
@@ -351,11 +391,41 @@ TCheckBox::TCheckBox(QWidget* parent, const std::string& caption, int left, int 
     QObject::connect(this, &QCheckBox::toggled, this, [this] { RunIfSet(OnClick); });
 }
 
+QRect TCheckBox::FocusFrameRect() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    const QRect contents = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+    const QRect caption = fontMetrics().boundingRect(contents, Qt::AlignLeft | Qt::AlignVCenter, text());
+    const int margin = kFocusFrameWidth;
+    return (box | caption).adjusted(-margin, -margin, margin, margin) & rect();
+}
+
+void TCheckBox::paintEvent(QPaintEvent* event) {
+    QCheckBox::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    DrawFocusFrame(painter, FocusFrameRect());
+}
+
 TButton::TButton(QWidget* parent, const std::string& caption, int left, int top, int width, int height)
     : QPushButton(Q(caption), parent) {
     SetBounds(this, left, top, width, height);
+    Connect();
+}
+
+TButton::TButton(const std::string& caption) : QPushButton(Q(caption)) { Connect(); }
+
+void TButton::Connect() {
     setMouseTracking(true);
     QObject::connect(this, &QPushButton::clicked, this, [this] { RunIfSet(OnClick); });
+}
+
+void TButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    DrawFocusFrame(painter, rect());
 }
 
 void TButton::mouseMoveEvent(QMouseEvent* event) {
@@ -368,4 +438,101 @@ void TButton::mouseMoveEvent(QMouseEvent* event) {
 
 void SetTabOrder(const std::vector<QWidget*>& controls) {
     for (std::size_t i = 1; i < controls.size(); ++i) QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
+// ---- TKeyboardMarker ----
+
+namespace {
+
+// The step of an arrow key, ten pixels with Shift; nullopt for any other key.
+std::optional<QPoint> ArrowStep(const QKeyEvent& event) {
+    const int step = (event.modifiers() & Qt::ShiftModifier) ? 10 : 1;
+    switch (event.key()) {
+        case Qt::Key_Left: return QPoint(-step, 0);
+        case Qt::Key_Right: return QPoint(step, 0);
+        case Qt::Key_Up: return QPoint(0, -step);
+        case Qt::Key_Down: return QPoint(0, step);
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+TKeyboardMarker::TKeyboardMarker(TForm* form) : QWidget(form), form_(form) {
+    InstallAccessibility();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::TabFocus);
+    resize(2 * kHalfSide + 1, 2 * kHalfSide + 1);
+    hide();
+}
+
+void TKeyboardMarker::Reset() {
+    placed_ = false;
+    hide();
+}
+
+void TKeyboardMarker::MoveBy(int dx, int dy) {
+    const QPoint next = placed_ ? position_ + QPoint(dx, dy) : QPoint(form_->ClientWidth() / 2, form_->ClientHeight() / 2);
+    position_ = QPoint(std::clamp(next.x(), 0, std::max(form_->ClientWidth() - 1, 0)),
+                       std::clamp(next.y(), 0, std::max(form_->ClientHeight() - 1, 0)));
+    placed_ = true;
+    move(position_ - QPoint(kHalfSide, kHalfSide));
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+    NotifyNameChanged(this);
+}
+
+void TKeyboardMarker::Press() {
+    if (!placed_) MoveBy(0, 0);
+    form_->MouseDown(TMouseButton::mbLeft, Qt::NoModifier, position_.x(), position_.y());
+}
+
+void TKeyboardMarker::PressLater() { QTimer::singleShot(0, this, [this] { Press(); }); }
+
+void TKeyboardMarker::WatchArrowsOn(QWidget* control) { control->installEventFilter(this); }
+
+std::string TKeyboardMarker::Name() const {
+    if (Describe) return Describe(position_.x(), position_.y());
+    return "Marker at column " + std::to_string(position_.x()) + ", row " + std::to_string(position_.y());
+}
+
+void TKeyboardMarker::keyPressEvent(QKeyEvent* event) {
+    if (const std::optional<QPoint> step = ArrowStep(*event)) return MoveBy(step->x(), step->y());
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        // A held key adds one entry, as a held mouse button does.
+        if (!event->isAutoRepeat()) Press();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// A square around the marker's centre: two pixels wide while it has the focus, one
+// otherwise.
+void TKeyboardMarker::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (hasFocus()) return DrawFocusFrame(painter, rect());
+    painter.setPen(QColor::fromRgb(kFocusFrameColor));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TKeyboardMarker::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TKeyboardMarker::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool TKeyboardMarker::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        if (const std::optional<QPoint> step = ArrowStep(*static_cast<QKeyEvent*>(event))) {
+            MoveBy(step->x(), step->y());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

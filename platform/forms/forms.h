@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 #include "platform/raster/raster.h"
 
+class QPainter;
 
 // Outer frame allowance of a window: 4 pixels of sizing border on each side and a
 // 19-pixel caption, so the client area of an outer W x H window is (W-8) x (H-27).
@@ -84,12 +86,19 @@ public:
     // A copy of the picture; a null image when there is none.
     QImage Picture() const;
 
+    // A mouse press at client (x, y): runs OnMouseDown through the handler wrapper, as a
+    // press of the mouse does (the keyboard marker presses through here too).
+    void MouseDown(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
     // Close by the window system or Close(): OnCloseQuery may refuse it (return false);
     // OnClose runs after the form was hidden.
     std::function<bool()> OnCloseQuery;
     TNotifyEvent OnClose;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
+    // What the form shows, in words, for screen readers; asked for whenever a reader
+    // reads the description, so it may follow a run without costing a frame anything.
+    std::function<std::string()> AccessibleDescription;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -150,10 +159,19 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    // The sunken border, or the focus frame in its place while the edit has the focus.
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The keyboard focus frame of edits, check boxes and buttons: two pixels of black just
+// inside the rectangle, 5:1 against the olive panel and more against white and the
+// button face.
+inline constexpr QRgb kFocusFrameColor = 0xFF000000;
+inline constexpr int kFocusFrameWidth = 2;
+void DrawFocusFrame(QPainter& painter, const QRect& rect);
+
 // A raised panel with a centred caption that acts as a command button; takes no focus.
+// Screen readers see a push button named by its caption, with a Press action.
 class TPanel : public QFrame {
 public:
     TPanel(QWidget* parent, const std::string& caption, int left, int top, int width, int height);
@@ -162,6 +180,15 @@ public:
     void SetCaptionStyle(const QFont& font, QColor color);
     TNotifyEvent OnClick;
     QLabel* CaptionLabel() const { return caption_; }
+    // Runs OnClick as a click does, without the pressed look.
+    void Click();
+    // Click() from the event loop, so that the caller (a screen reader's Press) returns
+    // at once, as a button's animateClick does.
+    void ClickLater();
+    // Keys that click the panel from any window of the application while none of them
+    // is blocked by a box (no pixel changes).
+    void SetShortcut(const QKeySequence& keys);
+    QKeySequence Shortcut() const { return shortcut_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -170,6 +197,7 @@ protected:
 private:
     QLabel* caption_;
     bool pressed_ = false;
+    QKeySequence shortcut_;
 };
 
 // A check box whose OnClick runs whenever its state changes, by the user or in code.
@@ -179,16 +207,71 @@ public:
     bool Checked() const { return isChecked(); }
     void SetChecked(bool checked) { setChecked(checked); }
     TNotifyEvent OnClick;
+    // Where the focus frame goes: around the box and the caption's text, within the control.
+    QRect FocusFrameRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
+// A push button, with the focus frame while it has the focus.
 class TButton : public QPushButton {
 public:
     TButton(QWidget* parent, const std::string& caption, int left, int top, int width, int height);
+    // A button placed by a layout.
+    explicit TButton(const std::string& caption);
     TNotifyEvent OnClick;
     TMouseMoveEvent OnMouseMove;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Connect();
+};
+
+// A keyboard way to press a form where the mouse would: the arrow keys move a marker
+// over the client area (Shift for ten pixels a step), and Enter or Space presses the
+// form at the marker through TForm::MouseDown, as a mouse press there does. The marker
+// is hidden until an arrow key is pressed on it or on a watched control; it then
+// appears at the centre of the client area and takes the focus. Mouse input goes
+// through it to the form. Screen readers read Describe(x, y) as its name, hear it
+// change at every move, and can press it.
+class TKeyboardMarker : public QWidget {
+public:
+    explicit TKeyboardMarker(TForm* form);
+    // Client position of the marker's centre.
+    QPoint Position() const { return position_; }
+    bool Placed() const { return placed_; }
+    // Hides the marker; the next arrow key shows it at the centre again.
+    void Reset();
+    // Shows the marker (at the centre the first time), moves it by (dx, dy) within the
+    // client area and gives it the focus.
+    void MoveBy(int dx, int dy);
+    // Presses the form at the marker.
+    void Press();
+    // Press() from the event loop (a screen reader's Press returns at once).
+    void PressLater();
+    // Arrow keys pressed on control (a control of the form) move the marker instead.
+    void WatchArrowsOn(QWidget* control);
+    std::string Name() const;
+    std::function<std::string(int x, int y)> Describe;
+
+    // Half the side of the square drawn around the marker's centre.
+    static constexpr int kHalfSide = 7;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TForm* form_;
+    QPoint position_;
+    bool placed_ = false;
 };
 
 // Chains the tab order through the given controls, in order.

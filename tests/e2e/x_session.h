@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -198,8 +199,13 @@ public:
         env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
         for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
+        for (auto it = extraEnvironment_.cbegin(); it != extraEnvironment_.cend(); ++it) env.insert(it.key(), it.value());
         return env;
     }
+
+    // Adds a variable to the environment of the commands and the program started from
+    // now on (a session bus, for instance).
+    void SetEnvironmentVariable(const QString& name, const QString& value) { extraEnvironment_.insert(name, value); }
 
     // Runs one command on the session's display and returns its output.
     CommandResult Run(const QString& program, const QStringList& args, int timeoutMs = kCommandTimeoutMs) const {
@@ -245,6 +251,7 @@ public:
     }
 
     bool ProgramRunning() const { return program_.state() == QProcess::Running; }
+    qint64 ProgramId() const { return program_.processId(); }
 
     // Waits for the program to end by itself; true when it has.
     bool WaitForProgramExit(int timeoutMs) { return program_.state() == QProcess::NotRunning || program_.waitForFinished(timeoutMs); }
@@ -437,6 +444,7 @@ private:
     }
 
     QTemporaryDir runtimeDir_;
+    QMap<QString, QString> extraEnvironment_;
     QProcess xvfb_;
     QProcess openbox_;
     QProcess program_;

@@ -11,6 +11,7 @@
 #include "platform/forms/forms.h"
 #include "platform/rtl/errors.h"
 #include "tests/support/boxes.h"
+#include "tests/support/contrast.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ class TestForms : public QObject {
     TCheckBox* check_ = nullptr;
     TPanel* panel_ = nullptr;
     QLineEdit* line_ = nullptr;
+    TButton* button_ = nullptr;
 
     TEdit* EditNamed(const QString& name) { return name == "selecting" ? selecting_ : plain_; }
     // The control before the edit in the tab order.
@@ -97,6 +99,7 @@ private slots:
         panel_ = new TPanel(form_.get(), "Go", 100, 40, 80, 30);
         line_ = new QLineEdit(form_.get());
         line_->setGeometry(100, 80, 80, 21);
+        button_ = new TButton(form_.get(), "Button", 190, 10, 60, 25);
         SetTabOrder({first_, selecting_, plain_, check_, line_});
         form_->Show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -206,6 +209,132 @@ private slots:
         QTest::mouseClick(panel_, Qt::LeftButton);
         QCOMPARE(runs, 1);
         QCOMPARE(QApplication::focusWidget(), first_);
+    }
+
+    // The panel's keys click it from the keyboard, wherever the focus is; a box up
+    // blocks them, as it blocks the mouse.
+    void panelShortcut() {
+        panel_->SetShortcut(QKeySequence(Qt::Key_F5));
+        int runs = 0;
+        panel_->OnClick = [&] { ++runs; };
+        QTest::keyClick(first_, Qt::Key_F5);
+        QCOMPARE(runs, 1);
+        QTest::keyClick(check_, Qt::Key_F5);
+        QCOMPARE(runs, 2);
+        WhenModalBoxIsUp(form_.get(), [](QWidget* box) {
+            QTest::keyClick(box, Qt::Key_F5);
+            static_cast<TMessageDialog*>(box)->Answer(TModalResult::mrOk);
+        });
+        CloseForgottenBoxAfter(form_.get(), 5000);
+        ShowMessage("box");
+        QCOMPARE(runs, 2);
+        QCOMPARE(panel_->Shortcut(), QKeySequence(Qt::Key_F5));
+    }
+
+    // ClickLater returns first; the click follows from the event loop.
+    void panelClickLater() {
+        int runs = 0;
+        panel_->OnClick = [&] { ++runs; };
+        panel_->ClickLater();
+        QCOMPARE(runs, 0);
+        QTRY_COMPARE(runs, 1);
+    }
+
+    // ---- focus frame ----
+
+    // The focused edit, check box or button shows a ring of kFocusFrameWidth pixels of
+    // the frame colour, which is gone when the focus leaves.
+    void focusFrame_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addRow("edit") << "edit";
+        QTest::addRow("check box") << "check box";
+        QTest::addRow("button") << "button";
+    }
+    void focusFrame() {
+        QFETCH(QString, control);
+        QWidget* widget = control == "edit" ? static_cast<QWidget*>(first_) : control == "button" ? static_cast<QWidget*>(button_) : check_;
+        const QRect ring = control == "check box" ? check_->FocusFrameRect() : widget->rect();
+        QVERIFY(ring.width() > 2 * kFocusFrameWidth && ring.height() > 2 * kFocusFrameWidth);
+        const auto ringPixels = [&](const QImage& image) {
+            int count = 0;
+            for (int y = ring.top(); y <= ring.bottom(); ++y)
+                for (int x = ring.left(); x <= ring.right(); ++x) {
+                    const bool onRing = !ring.adjusted(kFocusFrameWidth, kFocusFrameWidth, -kFocusFrameWidth,
+                                                       -kFocusFrameWidth)
+                                             .contains(x, y);
+                    if (onRing && image.pixel(x, y) == kFocusFrameColor) ++count;
+                }
+            return count;
+        };
+        const int ringSize = ring.width() * ring.height() -
+                             (ring.width() - 2 * kFocusFrameWidth) * (ring.height() - 2 * kFocusFrameWidth);
+        widget->setFocus(Qt::TabFocusReason);
+        QVERIFY(widget->hasFocus());
+        QCOMPARE(ringPixels(widget->grab().toImage().convertToFormat(QImage::Format_RGB32)), ringSize);
+        line_->setFocus(Qt::TabFocusReason);
+        QVERIFY(ringPixels(widget->grab().toImage().convertToFormat(QImage::Format_RGB32)) < ringSize / 2);
+    }
+
+    // The frame stands out 3:1 or more against the control panel's olive, the edits'
+    // white and the button face.
+    void focusFrameContrast_data() {
+        QTest::addColumn<QColor>("background");
+        QTest::addRow("olive") << ToQColor(raster::clOlive);
+        QTest::addRow("white") << QColor(Qt::white);
+        QTest::addRow("button face") << ButtonFaceColor();
+    }
+    void focusFrameContrast() {
+        QFETCH(QColor, background);
+        const double ratio = fixture::ContrastRatio(QColor::fromRgb(kFocusFrameColor), background);
+        QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
+    }
+
+    // ---- keyboard marker ----
+
+    // Hidden until an arrow key on a watched control; it then shows at the centre with
+    // the focus, moves with the arrow keys within the client area, and Enter or Space
+    // press the form there as a left mouse press does.
+    void keyboardMarker() {
+        TForm form("Marker", 208, 127);  // client 200 x 100
+        auto* ok = new TButton(&form, "OK", 10, 70, 40, 20);
+        auto* marker = new TKeyboardMarker(&form);
+        marker->WatchArrowsOn(ok);
+        std::vector<QPoint> presses;
+        form.OnMouseDown = [&](TMouseButton button, Qt::KeyboardModifiers, int x, int y) {
+            QCOMPARE(button, TMouseButton::mbLeft);
+            presses.emplace_back(x, y);
+        };
+        form.Show();
+        Activate(&form);
+        ok->setFocus();
+        QVERIFY(!marker->isVisible());
+        QTest::keyClick(ok, Qt::Key_Space);  // the button's own key stays the button's
+        QVERIFY(presses.empty());
+        QTest::keyClick(ok, Qt::Key_Left);
+        QVERIFY(marker->isVisible());
+        QVERIFY(marker->hasFocus());
+        QCOMPARE(marker->Position(), QPoint(100, 50));
+        QTest::keyClick(marker, Qt::Key_Left);
+        QTest::keyClick(marker, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(marker->Position(), QPoint(99, 40));
+        QTest::keyClick(marker, Qt::Key_Return);
+        QTest::keyClick(marker, Qt::Key_Space);
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(marker, &held);  // a held key presses once
+        QCOMPARE(presses, (std::vector<QPoint>{{99, 40}, {99, 40}}));
+        for (int i = 0; i < 30; ++i) QTest::keyClick(marker, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(marker->Position(), QPoint(199, 40));
+        // The square is drawn over the form, centred on the marker, not into its picture.
+        const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.pixel(199 - TKeyboardMarker::kHalfSide, 40), kFocusFrameColor);
+        QVERIFY(form.Picture().isNull());
+        QCOMPARE(marker->Name(), std::string("Marker at column 199, row 40"));
+        marker->Describe = [](int x, int y) { return std::to_string(x) + "/" + std::to_string(y); };
+        QCOMPARE(marker->Name(), std::string("199/40"));
+        marker->Reset();
+        QVERIFY(!marker->isVisible());
+        QTest::keyClick(ok, Qt::Key_Down);
+        QCOMPARE(marker->Position(), QPoint(100, 50));
     }
 
     // ---- handler wrapper and error box ----

@@ -1,0 +1,122 @@
+#include "platform/forms/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <cstdio>
+
+#include "platform/forms/application.h"
+#include "platform/forms/forms.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// A widget that acts as a push button without being one: named by the given text,
+// with no children of its own and one Press action, which returns at once.
+class PressableAccessible : public QAccessibleWidget {
+public:
+    PressableAccessible(QWidget* widget, std::function<QString()> name, std::function<void()> pressLater,
+                        std::function<QStringList()> keys = {})
+        : QAccessibleWidget(widget, QAccessible::Button),
+          name_(std::move(name)),
+          pressLater_(std::move(pressLater)),
+          keys_(std::move(keys)) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return name_();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) pressLater_();
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() && keys_ ? keys_() : QStringList();
+    }
+
+private:
+    std::function<QString()> name_;
+    std::function<void()> pressLater_;
+    std::function<QStringList()> keys_;
+};
+
+QAccessibleInterface* PanelInterface(TPanel* panel) {
+    return new PressableAccessible(
+        panel, [panel] { return Q(panel->Caption()); }, [panel] { panel->ClickLater(); },
+        [panel] {
+            const QString keys = panel->Shortcut().toString(QKeySequence::NativeText);
+            return keys.isEmpty() ? QStringList() : QStringList{keys};
+        });
+}
+
+QAccessibleInterface* MarkerInterface(TKeyboardMarker* marker) {
+    return new PressableAccessible(marker, [marker] { return Q(marker->Name()); }, [marker] { marker->PressLater(); });
+}
+
+// A box of the program: an alert, its text the description.
+class BoxAccessible : public QAccessibleWidget {
+public:
+    explicit BoxAccessible(TMessageDialog* box) : QAccessibleWidget(box, QAccessible::AlertMessage), box_(box) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return Q(box_->Text());
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    TMessageDialog* box_;
+};
+
+// A form: a window, described by what it says it shows.
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(TForm* form)
+        : QAccessibleWidget(form, form->isWindow() ? QAccessible::Window : QAccessible::Client), form_(form) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description && form_->AccessibleDescription) {
+            QString description;
+            // A description that cannot be worked out is no reason for an error box.
+            try {
+                description = Q(form_->AccessibleDescription());
+            } catch (...) {
+            }
+            return description;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    TForm* form_;
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (auto* panel = dynamic_cast<TPanel*>(object)) return PanelInterface(panel);
+    if (auto* marker = dynamic_cast<TKeyboardMarker*>(object)) return MarkerInterface(marker);
+    if (auto* box = dynamic_cast<TMessageDialog*>(object)) return new BoxAccessible(box);
+    if (auto* form = dynamic_cast<TForm*>(object)) return new FormAccessible(form);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void NotifyNameChanged(QObject* object) {
+    QAccessibleEvent event(object, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+std::string ReadableNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}

@@ -1,0 +1,179 @@
+// End to end, on a real X server with the desktop's accessibility bus: the program as
+// a screen reader reads it over AT-SPI. Every control has a name and a role, Start and
+// Quit are push buttons whose Press works, the message box is an alert that carries
+// its text, and the plot window's caption changes are heard.
+#include <QtTest>
+#include <QJsonArray>
+#include <functional>
+
+#include "tests/e2e/atspi_session.h"
+#include "tests/e2e/free_particle_ui.h"
+#include "tests/e2e/x_session.h"
+
+using namespace e2e;
+
+namespace {
+
+// Every object of the tree, depth first.
+void ForEachNode(const QJsonObject& node, const std::function<void(const QJsonObject&)>& visit) {
+    visit(node);
+    for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray()) ForEachNode(child.toObject(), visit);
+}
+
+// The first object with that role and name; empty when there is none.
+QJsonObject FindNode(const QJsonObject& tree, const QString& role, const QString& name) {
+    QJsonObject found;
+    ForEachNode(tree, [&](const QJsonObject& node) {
+        if (found.isEmpty() && node.value(QStringLiteral("role")).toString() == role &&
+            node.value(QStringLiteral("name")).toString() == name)
+            found = node;
+    });
+    return found;
+}
+
+QStringList Strings(const QJsonValue& value) {
+    QStringList strings;
+    for (const QJsonValue& v : value.toArray()) strings << v.toString();
+    return strings;
+}
+
+}  // namespace
+
+class TestE2eAccessibility : public QObject {
+    Q_OBJECT
+
+    XSession x_;
+    AtSpiSession atspi_{x_};
+    FreeParticleUi ui_{x_};
+
+    // The program's tree, read until the control panel is in it (the program registers
+    // with the bus while it starts).
+    QJsonObject ReadTree() {
+        QJsonObject tree;
+        QString why;
+        const bool read = WaitUntil(
+            [&] {
+                tree = atspi_.Tree(x_.ProgramId(), &why);
+                return !FindNode(tree, QStringLiteral("frame"), kPanelCaption).isEmpty();
+            },
+            15000, 500);
+        if (!read) qWarning("AT-SPI tree not read: %s", qPrintable(why));
+        return read ? tree : QJsonObject();
+    }
+
+private slots:
+    void initTestCase() {
+        QString error;
+        QVERIFY2(x_.Start(&error), qPrintable(error));
+        QVERIFY2(atspi_.Start(&error), qPrintable(error));
+    }
+    void init() { QVERIFY2(ui_.Launch(QString::fromLatin1(QTest::currentTestFunction())), qPrintable(ui_.Why())); }
+    void cleanup() { x_.StopProgram(); }
+
+    // Each control of the control panel is there with its role and name; Start and
+    // Quit offer Press; nothing of the panel lacks a name or a role.
+    void everyControlHasANameAndARole() {
+        const QJsonObject tree = ReadTree();
+        QVERIFY(!tree.isEmpty());
+        QFile dump(ArtifactPath(QStringLiteral("atspi_tree.json")));
+        if (dump.open(QIODevice::WriteOnly)) dump.write(QJsonDocument(tree).toJson());
+
+        const QJsonObject panel = FindNode(tree, QStringLiteral("frame"), kPanelCaption);
+        const struct {
+            const char* role;
+            const char* name;
+        } expected[] = {{"text", "Mass"},
+                        {"text", "Initial Velocity"},
+                        {"text", "Initial Velocity Dispersion"},
+                        {"text", "Time Step"},
+                        {"text", "Number of Time Steps to Simulate (0 for Infinite)"},
+                        {"text", "Delay"},
+                        {"text", "Planck's"},
+                        {"text", "X-Zoom"},
+                        {"text", "Number of Plane Waves"},
+                        {"check box", "P"},
+                        {"check box", "Im fi"},
+                        {"check box", "Re fi"},
+                        {"check box", "Discrete Representation"},
+                        {"check box", "Manual Definition"},
+                        {"check box", "Right Wall"},
+                        {"check box", "Left Wall"},
+                        {"push button", "Define"},
+                        {"push button", "Have a Look"},
+                        {"push button", "Start"},
+                        {"push button", "Quit"}};
+        for (const auto& control : expected)
+            QVERIFY2(!FindNode(panel, QString::fromLatin1(control.role), QString::fromLatin1(control.name)).isEmpty(),
+                     qPrintable(QStringLiteral("no %1 named \"%2\"").arg(control.role, control.name)));
+        for (const char* name : {"Start", "Quit"}) {
+            const QJsonObject button = FindNode(panel, QStringLiteral("push button"), QString::fromLatin1(name));
+            QVERIFY2(Strings(button.value(QStringLiteral("actions"))).contains(QStringLiteral("Press")), name);
+        }
+        int nodes = 0;
+        ForEachNode(panel, [&](const QJsonObject& node) {
+            ++nodes;
+            const QString role = node.value(QStringLiteral("role")).toString();
+            const QString name = node.value(QStringLiteral("name")).toString();
+            QVERIFY2(!role.isEmpty() && role != QStringLiteral("unknown") && !name.isEmpty(),
+                     qPrintable(QStringLiteral("an object without name or role: \"%1\" \"%2\"").arg(role, name)));
+        });
+        QVERIFY(nodes > 30);
+        // The plot window and the editor say what they show.
+        ForEachNode(tree, [&](const QJsonObject& node) {
+            if (node.value(QStringLiteral("role")).toString() != QStringLiteral("frame")) return;
+            const QString name = node.value(QStringLiteral("name")).toString();
+            const QString description = node.value(QStringLiteral("description")).toString();
+            if (name == kRunningCaption) QVERIFY2(description.startsWith("The wave function along x"), qPrintable(description));
+            if (name == QStringLiteral("Define k-distribution "))
+                QVERIFY2(description.startsWith("Wave number k across"), qPrintable(description));
+        });
+    }
+
+    // Press on Start, with a mass of 0: the reader's call returns while the box opens,
+    // and the box is an alert whose description is its text.
+    void pressStartAndReadTheAlert() {
+        QVERIFY2(ui_.SetText(panel::Edit1, QStringLiteral("0")), qPrintable(ui_.Why()));
+        QVERIFY(!ReadTree().isEmpty());
+        const CommandResult press = atspi_.Probe({QStringLiteral("press"), QString::number(x_.ProgramId()),
+                                                  QStringLiteral("push button"), QStringLiteral("Start")});
+        QVERIFY2(press.finished && press.exitCode == 0, qPrintable(press.out));
+        const QString box = ui_.WaitForBox(kApplicationTitle);
+        QVERIFY2(!box.isEmpty(), qPrintable(ui_.Why()));
+        SaveArtifact(x_.Capture(), QStringLiteral("atspi_alert.png"));
+        const QJsonObject alert = FindNode(ReadTree(), QStringLiteral("alert"), kApplicationTitle);
+        QVERIFY2(!alert.isEmpty(), "the box is not an alert");
+        QCOMPARE(alert.value(QStringLiteral("description")).toString(), QStringLiteral("m*Delta v = 0!"));
+        QVERIFY2(ui_.AnswerBox(box, QStringLiteral("Return")), qPrintable(ui_.Why()));
+    }
+
+    // The caption changes of a run are heard as name changes of the plot window.
+    void captionChangesAreHeard() {
+        QVERIFY2(ui_.SetText(panel::Edit5, QStringLiteral("2")), qPrintable(ui_.Why()));
+        QVERIFY(!ReadTree().isEmpty());
+        QVERIFY2(atspi_.Listen(x_.ProgramId(), 10, {QStringLiteral("object:property-change:accessible-name")}),
+                 "the AT-SPI listener did not start");
+        QVERIFY2(!ui_.RunToTheEnd().isEmpty(), qPrintable(ui_.Why()));
+        const QList<QJsonObject> heard = atspi_.Heard(20000);
+        QStringList captions;
+        for (const QJsonObject& event : heard)
+            if (event.value(QStringLiteral("role")).toString() == QStringLiteral("frame"))
+                captions << event.value(QStringLiteral("name")).toString();
+        const QStringList runCaptions{kRunningCaption, kAfterRunCaption};
+        QVERIFY2(captions.size() >= 2, qPrintable(captions.join(QStringLiteral(" | "))));
+        for (const QString& caption : captions)
+            QVERIFY2(runCaptions.contains(caption), qPrintable(captions.join(QStringLiteral(" | "))));
+    }
+
+    // Press on Quit ends the program, as a click does.
+    void pressQuit() {
+        QVERIFY(!ReadTree().isEmpty());
+        const CommandResult press = atspi_.Probe({QStringLiteral("press"), QString::number(x_.ProgramId()),
+                                                  QStringLiteral("push button"), QStringLiteral("Quit")});
+        QVERIFY2(press.finished && press.exitCode == 0, qPrintable(press.out));
+        QVERIFY2(x_.WaitForProgramExit(5000), "the program was still running 5 s after Press on Quit");
+        QCOMPARE(x_.ProgramExitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eAccessibility)
+#include "tst_e2e_accessibility.moc"
