@@ -155,12 +155,12 @@ void TForm::ShowMaximisedNatively(const std::function<bool()>& abandonWait) {
     WaitUntilInFront(true, abandonWait);
 }
 
-// The window manager maps, maximises, raises and activates asynchronously. Under load
-// it may handle the raise before the click on another window that asked for it, and
-// a box opened before the form is active belongs to that other window, which then
-// comes up over the form with the box. So the wait lasts until the form is active and
-// on top of the program's windows, and the request is renewed, with the time of the
-// user's input, while it is not. Without an X server only the maximised size is
+// The window manager maps, maximises, raises and activates asynchronously. A box
+// opened before the form's activation has reached the program belongs to the window
+// that was active, and the window manager raises that window with its modal box over
+// the form (seen under load). So the wait lasts until the form is active and on top of
+// the program's windows, and the request is renewed, with the time of the user's
+// input, while it is not. Without an X server only the maximised size is
 // awaited.
 void TForm::WaitUntilInFront(bool maximised, const std::function<bool()>& abandonWait) {
     constexpr int kWaitMs = 2000;
