@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole frames of every curve family (frame cleared and walled, then P, Im and Re drawn)
 // on full-HD (1920 x 1061) and 4K (3840 x 2141) plots, with 10, 200 and 1000 plane waves
 // in the discrete families, measured side by side with a literal evaluation of the

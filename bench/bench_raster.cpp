@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's background on the bitmap at the two screen sizes: a full clear (every
 // pixel written, as on a run's first frame or after a wall was switched) against the
 // clear of only what the last frame's curves reached, each followed by three curves of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end frame rate of the real program: a private Xvfb with openbox per screen
 # size, the program driven as a user drives it (xdotool), the plot window maximised
 # with "P", "Im fi" and "Re fi" checked and no delay. The clock runs from the answer

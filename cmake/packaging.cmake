@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, built with `cpack -G DEB` in a build folder (scripts/package.sh).
 # It holds what `cmake --install` puts in place: the binary, the desktop entry, the
 # metainfo, the icons, the manual page, the copyright file and changelog that Debian

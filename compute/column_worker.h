@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A persistent second thread for the column loops of a frame. Starting a thread for
 // every frame costs tens of microseconds; handing a job to a waiting thread costs a

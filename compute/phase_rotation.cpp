@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-target bodies of the phase-rotation kernels, compiled once for every instruction
 // set Highway can dispatch to, and the dispatch itself.
 //

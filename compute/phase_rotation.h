@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plane-wave terms along a run of consecutive columns by phase rotation: each term's
 // phasor is given exactly at the run's first column and turned by a fixed step from one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The k-distribution editor: Form3's picture of the amplitude profile around K0, the
 // mouse presses that append plane waves to the set, and the view of the current set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Takes a fuzzer input apart: bytes, integers and short texts, read front to back;
 // past the end every read gives zeros (and empty texts).

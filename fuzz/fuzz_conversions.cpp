@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decimal and integer conversions against the reference parse, under both decimal
 // separators: the same texts accepted, the same value (bit for bit), the exact message
 // for a rejected text, and the caller's floating-point status flags left as they were.

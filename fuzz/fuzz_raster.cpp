@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MoveTo, LineTo, FillRect and Rectangle on a small bitmap against a reference that
 // sets pixels one by one from the pixel rules, with coordinates anywhere in the 32-bit
 // range:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plane-wave curves of a run drawn by the fast path against the literal values.
 // Each input is a run: a plot size (tile edges included), a set of 1 to 1000 waves
 // (automatic, box modes, or hand-picked with amplitudes from subnormal to 1e150,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Start command and short runs on Qt's offscreen platform, with the program's own
 // windows. Each input is a session from program start: up to three Starts, each with
 // texts for the nine edit fields, the seven check boxes, the answer to the first

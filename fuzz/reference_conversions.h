@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reference parses of the control panel's texts, written from the conversion rules and
 // independent of the program's own parser:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The split of a frame's columns between the calling thread and the frame worker.
 #include "compute/column_worker.h"

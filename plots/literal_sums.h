@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The literal plane-wave sums: every term from its own sine and cosine, column by
 // column, in entry order (see wave_sums.h), and the frame inputs and terms they are

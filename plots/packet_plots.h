@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The continuous representation: the Gaussian packet, free (PlotPacket*) and in front
 // of the reflecting right wall by the method of images (PlotWallPacket*). Each routine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Closed-form values of the Gaussian packet, free and in front of the reflecting right
 // wall (method of images). Pure functions of the per-call quantities below; no drawing.

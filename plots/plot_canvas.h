@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The off-screen plot frame and the scan-and-draw convention shared by every curve
 // routine. A curve routine supplies only its value function: the value of its curve

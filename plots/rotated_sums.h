@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plane-wave sums by phase rotation (see wave_sums.h and phase_rotation.h).
 #include "plots/literal_sums.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bound on how far the plane-wave sums by rotation lie from the literal sums; its
 // derivation is written out in rotation_bound.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The discrete representation: the sum of the plane-wave set, as travelling waves
 // (PlotWaves*) or as standing waves with a node at the right wall, and with the box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two plane-wave sums of the discrete representation, column by column, for the
 // current frame. Each column's real and imaginary sums are computed once and shared by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the SIMD kernels for arm64 with Debian's cross compiler, which compiles every
 # target Highway offers there (NEON and the variable-length SVE ones), then runs their
 # check on every target under qemu-user (which emulates SVE and SVE2).

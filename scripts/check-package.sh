@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks it: control fields, run-time dependencies (Qt
 # and the fonts), version, the files that matter with their modes, the changelog, the
 # copyright file and the manual page, the desktop entry and the metainfo (validated as

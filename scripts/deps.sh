@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build, the tests and the end-to-end tests need,
 # when any of them is missing. Runs apt-get as root, or through sudo.
 set -euo pipefail

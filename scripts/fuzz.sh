@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of fuzz/ with clang (address and undefined-behaviour
 # sanitizers) and runs each for a bounded time on a copy of its seed corpus.
 #   scripts/fuzz.sh [seconds per target] [target...]

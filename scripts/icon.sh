@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's icon: where its SVG and its PNG renderings live, and how a PNG is
 # rendered. Sourced by scripts/render-icon.sh and scripts/check-package.sh, which set
 # root to the repository's folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package free-particle_<version>_<arch>.deb and prints its path.
 #   scripts/package.sh [build-folder]     (default: build-package)
 # A build folder that is not configured yet is set up for the program alone, without

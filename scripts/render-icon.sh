@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the program's SVG icon into the PNG sizes that are committed beside it.
 # The PNGs go into the window icon (a Qt resource, so no SVG image plugin is needed
 # at run time) and into the hicolor theme for menus that do not draw SVG. Run it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the end-to-end suites and the offscreen widget suites of a built test folder
 # ROUNDS times while BUSY busy processes load the cores, as a build beside them does,
 # and prints how many rounds each suite passed and failed. The busy processes live as

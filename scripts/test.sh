@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Free Particle with its tests and runs them all:
 # the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest,
 # then the same suites built with the address and undefined-behaviour sanitizers, then

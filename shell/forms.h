@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's three windows: the control panel Form1, the plot window Form2 and the
 // k-distribution editor Form3, each created once at start and alive until the end.

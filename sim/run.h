@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Start command and the time loop. Both run on the GUI thread inside the Start
 // panel's click handler; during a run the event loop is served only inside Sleep, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/forms/application.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/fpguard.h"

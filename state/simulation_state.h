@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one program-wide record of parameters, plot geometry, per-run quantities,
 // curve scale extremes and the plane-wave set. Every field is zero at program start;

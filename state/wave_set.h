@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plane-wave set of the discrete representation: entries 1..WaveCount of
 // WaveK, WaveOmega and WaveAmp in SimulationState, summed in entry order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What screen readers see of the toolkit's windows, without a pixel of difference: the
 // command panels as push buttons with a Press action, the program's boxes as alerts

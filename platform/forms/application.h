@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Application-wide services: the handler wrapper with its error box, the message and
 // question boxes, the application cursor, the keyboard latch behind GetAsyncKeyState,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small window toolkit on top of Qt Widgets with the names and behaviour the program
 // relies on: forms with outer sizes and captions, labels, edits, raised clickable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window system the program runs on. The program places and moves its windows
 // (centring, Quit's shake, restoring the plot window), which X11 allows and native

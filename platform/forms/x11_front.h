@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The X window manager's view of the program's windows, for bringing one to the front:
 // the stacking order it announces and a request to activate a window as the user's last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt-free drawing: colours, a 32-bit pixel buffer and a canvas with the pixel rules
 // the plots rely on. Lines exclude their end pixel; rectangles include their left and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rounding error model of IEEE double arithmetic in round-to-nearest, without fused
 // multiply-add, as the error bounds of the program state it: a rounded product or

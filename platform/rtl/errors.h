@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Error classes of the run-time library. Every error that an event handler does not
 // handle itself reaches the error box (platform/forms) and shows its message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Floating-point fault detection. IEEE arithmetic does not trap, so guarded code
 // clears the status flags, does its work and then raises the error that matches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rounding of reals to pixels: nearest integer, halves to even.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phase-rotation kernels' check without Qt, for cross builds (scripts/arm64-check.sh):
 // runs it on every instruction set compiled in and offered by the processor, prints one
 // line per target and exits with 1 when any target fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The phase-rotation kernels against their values written out one column at a time:
 // column c = 8 s + l of a run gets z r^l (r^8)^s from every term, added in entry order,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The persistent column worker: both parts run to their end, an exception from either
 // part reaches the caller once both have finished, the worker's fault flags are
 // reported, and the worker keeps serving jobs afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phase-rotation kernels on every instruction set compiled in and offered by this
 // processor: every column's sums are bit for bit the values written out one column at
 // a time, for term counts around the kernels' blocks and column counts around a group

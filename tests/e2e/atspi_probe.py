@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a screen reader sees of a running program, read over AT-SPI with pyatspi and
 # printed as JSON for the end-to-end tests.
 #

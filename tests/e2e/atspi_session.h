@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's accessibility stack for an XSession: a private session D-Bus, the
 // AT-SPI bus started on it by at-spi-bus-launcher (which brings up the registry), and

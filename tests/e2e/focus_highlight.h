@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard focus as a user sees it on screenshots: the highlight a control shows
 // with the focus, measured against the same control without it, and the contrast of

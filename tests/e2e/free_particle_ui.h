@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Free Particle as a user meets it on the X server of an XSession: the control
 // panel's controls at their client positions, and the user's steps (fill a field,

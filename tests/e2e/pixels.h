@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pixel checks on screenshots: exact colours (the X server runs at 24 bits, so the
 // program's colours arrive unchanged), counts and shares of a colour in a rectangle,

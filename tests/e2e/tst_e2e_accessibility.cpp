@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end, on a real X server with the desktop's accessibility bus: the program as
 // a screen reader reads it over AT-SPI. Every control has a name and a role, Start and
 // Quit are push buttons whose Press works, the message box is an alert that carries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end, on a real X server: the control panel as the program shows it, the
 // refusal of a zero mass in a message box after which the program goes on, and Quit.
 #include <QtTest>

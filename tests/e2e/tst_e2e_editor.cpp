@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end, on a real X server: the k-distribution editor used as a user does it:
 // a discrete run, "Define" and three clicks, a run with "Manual Definition", and
 // "Have a Look" showing the three plane waves where they were clicked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end, on a real X server with the cores loaded by busy processes: Start brings
 // the plot window in front of the control panel the user has just clicked, run after
 // run, as the window manager's stacking order (_NET_CLIENT_LIST_STACKING) shows.

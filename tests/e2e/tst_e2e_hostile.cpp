@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end, on a real X server: a hostile user. Start clicked three times in a row,
 // Quit clicked during Start and twice during the shake, a first frame whose scan
 // faults followed by a curve switched on during the next run, Start with the plot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end, on a real X server, with the keyboard alone: fill every field, start a
 // run with F5, answer its question, stop it with Backspace, add two plane waves in the
 // editor with the arrow keys and Enter, close it, and quit with Ctrl+Q. Every step is

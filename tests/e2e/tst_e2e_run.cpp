@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end, on a real X server: runs as a user starts and stops them, checked from
 // screenshots of the maximised plot window.
 #include <QtTest>

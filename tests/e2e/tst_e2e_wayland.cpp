@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in a Wayland session, under weston: with Xwayland it chooses xcb by
 // itself, so its control panel is an X window, and centred; without Xwayland it runs
 // natively, wherever the compositor puts it, and prints nothing. Both times a run

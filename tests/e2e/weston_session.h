@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Wayland session for end-to-end tests: weston filling the screen of an XSession
 // started without a window manager (weston's x11 backend), so that the input xdotool

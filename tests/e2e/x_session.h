@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private X server for end-to-end tests: Xvfb with openbox as window manager, the
 // real program started on it, and a user's tools: xdotool for input and window

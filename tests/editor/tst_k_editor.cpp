@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The k-distribution editor on a form of its own: the reference picture, presses that
 // append plane waves, the view of the set, refused and faulting presses, the cursor.
 #include <QPalette>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Literal evaluation of the Gaussian packet's curves, free and at the right wall, one
 // column at a time, straight from the closed form: the tests' reference for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scan-and-draw convention done literally for the plot tests' references: the
 // curve colours, the Im/Re range rule and the two vertical mappings, written out here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Literal evaluation of the plane-wave curves: one curve at one column at a time,
 // straight from the formulas, every phase and every term formed afresh, nothing shared

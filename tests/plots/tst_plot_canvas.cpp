@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot frame and the scan-and-draw convention shared by every curve routine.
 #include <QTest>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plane-wave sums by phase rotation, on every instruction set the processor offers:
 // they stay within their stated error bound of the literal sums, and the draw pass's
 // values fall on exactly the rows of the literal values over long runs of frames, for

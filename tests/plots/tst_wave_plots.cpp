@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six plane-wave curve routines: what they draw, which extremes they write, and
 // that they draw the rows of a literal evaluation.
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plane-wave sums: their values, the identity of the wall sum with a packet and its
 // mirror image, the zero region beyond the walls, the per-frame cache, bit identity with
 // a literal evaluation, and the floating-point fault flags.

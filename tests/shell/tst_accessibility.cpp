@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's windows as a screen reader sees them through QAccessible: a name and a
 // role for every control, the Start and Quit panels as push buttons whose Press action
 // returns at once, the boxes as alerts, the windows' descriptions, and a NameChanged

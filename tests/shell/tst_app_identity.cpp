@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's identity on the desktop: the application ID that names its desktop
 // entry, and the window icon compiled into it in every rendered size.
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three windows at start, the control panel's layout and tab order, the enabling
 // and Left Wall rules, and the Quit animation (last: it closes the control panel).
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start and Quit against input that arrives while they are busy: a second Start, Quit
 // or the control panel's close button during Start's maximised show and during a run,
 // a second Quit during the shake, and Start with the plot window minimised. Every test

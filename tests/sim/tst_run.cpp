@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time loop driven through the Start panel, with real key events through the
 // application's key latch.
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Start command: conversions, walls, the zero mass/dispersion refusal and the
 // errors reported through the handler wrapper's error box.
 #include <QtTest>

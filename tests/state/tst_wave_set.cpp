@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plane-wave set: the entry rule, automatic sampling, box modes and the choice
 // made at run start.
 #include <QtTest>

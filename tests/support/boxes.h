@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers the program's message boxes in tests: every box is logged, then handled by
 // the next queued action (or answered OK / Yes when none is queued).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The contrast ratio of two colours as the Web Content Accessibility Guidelines define
 // it: (L1 + 0.05) / (L2 + 0.05) of their relative luminances, the lighter one above;

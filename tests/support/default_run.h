@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of a default run for tests and benchmarks: the control panel's initial
 // particle with the run quantities the Start command derives from it, a plot with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own windows in a GUI test: created and shown as at program start, and
 // the Start panel clicked as a user does.

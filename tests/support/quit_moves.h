@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The moves the Quit animation makes: the expected sequence of control-panel positions
 // from a starting position, and a recorder of the positions the panel really takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window toolkit on small forms of its own: edits, check boxes, panels, the
 // handler wrapper and its error box, the question box, the key latch, Sleep, forms and
 // the application cursor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice of Qt's platform plugin from the environment: the user's QT_QPA_PLATFORM
 // is kept, a reachable X server (Xwayland on a Wayland session) means xcb, a Wayland
 // display without X means native Wayland; and the X probe and the start-up step that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Floating-point fault detection. All operands reach the arithmetic at run time
 // (test data or volatile reads), so the compiler cannot fold the faults away.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rounding of reals to pixel rows and columns.
 #include <QTest>
 
