@@ -9,7 +9,7 @@
 #include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
 #include "platform/rtl/rounding.h"
-#include "sim/simulation_state.h"
+#include "state/simulation_state.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;

@@ -12,8 +12,8 @@
 #include "platform/forms/application.h"
 #include "shell/forms.h"
 #include "sim/run.h"
-#include "sim/simulation_state.h"
-#include "sim/wave_set.h"
+#include "state/simulation_state.h"
+#include "state/wave_set.h"
 #include "tests/support/boxes.h"
 #include "tests/support/program_forms.h"
 
