@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -402,11 +403,32 @@ QRect TCheckBox::FocusFrameRect() const {
     return (box | caption).adjusted(-margin, -margin, margin, margin) & rect();
 }
 
-void TCheckBox::paintEvent(QPaintEvent* event) {
-    QCheckBox::paintEvent(event);
-    if (!hasFocus()) return;
-    QPainter painter(this);
-    DrawFocusFrame(painter, FocusFrameRect());
+// As QCheckBox paints itself, but without the style's own focus marks (a tinted caption
+// and a line on the box), which are too faint on the olive panel: the focus frame
+// replaces them.
+void TCheckBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~QStyle::State_HasFocus;
+    painter.drawControl(QStyle::CE_CheckBox, option);
+    if (hasFocus()) DrawFocusFrame(painter, FocusFrameRect());
+}
+
+void TCheckBox::focusInEvent(QFocusEvent* event) {
+    QCheckBox::focusInEvent(event);
+    stackedUnder_ = nullptr;
+    if (QWidget* parent = parentWidget()) {
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size() && !stackedUnder_; ++i)
+            stackedUnder_ = qobject_cast<QWidget*>(siblings[i]);
+    }
+    raise();
+}
+
+void TCheckBox::focusOutEvent(QFocusEvent* event) {
+    QCheckBox::focusOutEvent(event);
+    if (stackedUnder_) stackUnder(stackedUnder_);
 }
 
 TButton::TButton(QWidget* parent, const std::string& caption, int left, int top, int width, int height)

@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -213,6 +214,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // While it has the focus the check box is drawn over its neighbours, which may
+    // overlap its edges, so that none of them covers part of the focus frame; it goes
+    // back to its place in the stacking order when it loses the focus.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QPointer<QWidget> stackedUnder_;
 };
 
 // A push button, with the focus frame while it has the focus.

@@ -236,6 +236,9 @@ private slots:
     // Each caption change of a run is announced with the new caption: the running
     // caption, the pause, and the caption after the run.
     void runCaptionsAreAnnounced() {
+        if (!QAccessible::isActive())
+            QSKIP("Qt sends accessibility events only while an assistive technology is active, which the "
+                  "offscreen platform never is; tst_e2e_accessibility hears these announcements over AT-SPI");
         Form1->Edit5->SetText("3");
         BoxAnswerer boxes;
         SetFrameObserver([](int stepIndex) {
@@ -251,6 +254,9 @@ private slots:
 
     // The editor's captions, its refusals included, are announced as they are set.
     void editorCaptionsAreAnnounced() {
+        if (!QAccessible::isActive())
+            QSKIP("Qt sends accessibility events only while an assistive technology is active, which the "
+                  "offscreen platform never is; tst_e2e_accessibility hears these announcements over AT-SPI");
         Form1->Button2Click();  // before any run: a press is refused
         Form3->FormMouseDown(TMouseButton::mbLeft, Qt::NoModifier, 100, 100);
         SetRunState();
@@ -342,7 +348,7 @@ private slots:
         QVERIFY(marker->isVisible());
         QVERIFY(marker->hasFocus());
         QCOMPARE(marker->Position(), QPoint(Form3->ClientWidth() / 2, Form3->ClientHeight() / 2));
-        QCOMPARE(NamesAnnounced(marker), QStringList{"Marker at k = 0.005, amplitude 1"});
+        QCOMPARE(NameOf(marker), QString("Marker at k = 0.005, amplitude 1"));
         QCOMPARE(Accessible(marker)->role(), QAccessible::Button);
         QCOMPARE(Accessible(marker)->actionInterface()->actionNames(),
                  QStringList{QAccessibleActionInterface::pressAction()});
@@ -390,6 +396,7 @@ private slots:
         QTest::keyClick(Form3->Button1, Qt::Key_Right);
         for (int i = 0; i < 5; ++i) QTest::keyClick(marker, Qt::Key_Right, Qt::ShiftModifier);
         const QPoint at = marker->Position();
+        QVERIFY2(NameOf(marker).startsWith("Marker at k = 0.00"), qPrintable(NameOf(marker)));
         QTest::keyClick(marker, Qt::Key(key));
         QCOMPARE(SimulationState.WaveCount, 1);
         const double byKey = SimulationState.WaveK[1];
@@ -402,7 +409,6 @@ private slots:
         QCOMPARE(SimulationState.WaveCount, 1);
         QCOMPARE(SimulationState.WaveK[1], byKey);
         QCOMPARE(Form3->Picture(), pictureByKey);
-        QVERIFY2(NamesAnnounced(marker).last().startsWith("Marker at k = 0.00"), qPrintable(NamesAnnounced(marker).last()));
     }
 
     void refusedAtTheMarkerAsByTheMouse() {
