@@ -48,22 +48,6 @@ QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAcc
 
 QString NameOf(QObject* object) { return Accessible(object)->text(QAccessible::Name); }
 
-QWidget* ControlNamed(const QString& name) {
-    TForm1* f = Form1;
-    const std::vector<std::pair<QString, QWidget*>> controls{
-        {"Edit1", f->Edit1},         {"Edit2", f->Edit2},         {"Edit3", f->Edit3},
-        {"Edit4", f->Edit4},         {"Edit5", f->Edit5},         {"Edit6", f->Edit6},
-        {"Edit7", f->Edit7},         {"Edit8", f->Edit8},         {"Edit9", f->Edit9},
-        {"CheckBox1", f->CheckBox1}, {"CheckBox2", f->CheckBox2}, {"CheckBox3", f->CheckBox3},
-        {"CheckBox4", f->CheckBox4}, {"CheckBox5", f->CheckBox5}, {"CheckBox6", f->CheckBox6},
-        {"CheckBox7", f->CheckBox7}, {"Button1", f->Button1},     {"Button2", f->Button2},
-        {"Panel1", f->Panel1},       {"Panel2", f->Panel2},       {"Form3.Button1", Form3->Button1},
-        {"Form1", Form1},            {"Form2", Form2},            {"Form3", Form3}};
-    for (const auto& [controlName, control] : controls)
-        if (controlName == name) return control;
-    qFatal("no control named %s", qPrintable(name));
-}
-
 // The state the control panel's defaults leave after one run.
 void SetRunState() {
     TSimulationState& s = SimulationState;
@@ -146,7 +130,7 @@ private slots:
     }
     void everyControlHasANameAndARole() {
         QFETCH(QString, control);
-        QAccessibleInterface* iface = Accessible(ControlNamed(control));
+        QAccessibleInterface* iface = Accessible(Widget(control));
         QVERIFY(iface != nullptr && iface->isValid());
         QTEST(iface->role(), "role");
         QTEST(iface->text(QAccessible::Name), "name");
@@ -172,7 +156,7 @@ private slots:
     }
     void panelsOfferPressWithTheirKeys() {
         QFETCH(QString, panel);
-        QAccessibleActionInterface* actions = Accessible(ControlNamed(panel))->actionInterface();
+        QAccessibleActionInterface* actions = Accessible(Widget(panel))->actionInterface();
         QVERIFY(actions != nullptr);
         QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         QTEST(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()).value(0), "keys");
@@ -305,7 +289,7 @@ private slots:
     }
     void shortcutsWorkFromEveryWindow() {
         QFETCH(QString, window);
-        auto* form = static_cast<TForm*>(ControlNamed(window));
+        auto* form = static_cast<TForm*>(Widget(window));
         form->Show();
         ActivateForm(form);
         Form1->Edit1->SetText("0");
