@@ -40,7 +40,7 @@ namespace {
 enum class Family { Packet, WallPacket, Waves, WallWaves, BoxWaves, HandPickedWaves };
 enum class Way { Optimised, Literal };
 
-using Routine = void (*)(int, raster::TBitmap&, const PlotSwitches&);
+using Routine = CurveRoutine;
 
 struct Config {
     Family family;
@@ -200,13 +200,13 @@ void OptimisedRoutines(Family family, int step, raster::TBitmap& bitmap, const P
                               : family == Family::WallPacket ? wallPacket
                               : HasWall(family)              ? wallWaves
                                                              : waves;
-    for (int c = 0; c < 3; ++c) routines[c](step, bitmap, switches);
+    for (int c = 0; c < 3; ++c) routines[c](SimulationState, step, bitmap, switches);
 }
 
 // One frame: cleared and walled, then P, Im and Re.
 void DrawFrame(Family family, Way way, int step, raster::TBitmap& bitmap) {
     const PlotSwitches switches = SwitchesOf(family);
-    DrawPlotFrame(bitmap, switches);
+    DrawPlotFrame(SimulationState, bitmap, switches);
     if (way == Way::Optimised) {
         OptimisedRoutines(family, step, bitmap, switches);
         return;
@@ -266,9 +266,10 @@ MeasuredError MeasureRotationError(const Config& config) {
     MeasuredError measured;
     for (int step = 1; step <= 300; step += 13) {
         SimulationState.SimTime = step * 7.0;
-        const WaveColumnSums literal = wall ? WallWaveSums(leftWall) : FreeWaveSums();
+        const WaveColumnSums literal = wall ? WallWaveSums(SimulationState, leftWall) : FreeWaveSums(SimulationState);
         const WaveColumnSums& rotated =
-            wall ? WallWaveSums(leftWall, SumMethod::Rotation) : FreeWaveSums(SumMethod::Rotation);
+            wall ? WallWaveSums(SimulationState, leftWall, SumMethod::Rotation)
+                 : FreeWaveSums(SimulationState, SumMethod::Rotation);
         for (std::size_t i = 0; i < literal.Re.size(); ++i) {
             const double error =
                 std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));

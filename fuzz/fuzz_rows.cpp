@@ -295,7 +295,7 @@ CurveValuesFn DrawValues(const RunCase& c) {
 }
 
 const WaveColumnSums& Sums(const RunCase& c, SumMethod method) {
-    return c.rightWall ? WallWaveSums(c.leftWall, method) : FreeWaveSums(method);
+    return c.rightWall ? WallWaveSums(SimulationState, c.leftWall, method) : FreeWaveSums(SimulationState, method);
 }
 
 // The row of value v, written out from the mapping rules: P at round(h - (h P) / MaxP),
@@ -349,7 +349,7 @@ void CheckSums(const RunCase& c, int frame) {
 // Runs values for the curve with the fault flags cleared; returns the flags raised.
 int ValuesAndFaults(CurveValuesFn values, Curve curve, const PlotSwitches& sw, std::vector<double>& out) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    values(curve, sw, out);
+    values(SimulationState, curve, sw, out);
     const int flags = std::fetestexcept(kFaultFlags);
     std::feclearexcept(FE_ALL_EXCEPT);
     return flags;
@@ -396,7 +396,7 @@ bool ScanFirstFrame(const RunCase& c) {
     bool faulted = false;
     for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
         if (!c.checks[static_cast<int>(curve)]) continue;
-        ScanCurve(curve, sw, LiteralValues(c));
+        ScanCurve(SimulationState, curve, sw, LiteralValues(c));
         faulted = faulted || rtl::TestFpFaults() != 0;
     }
     std::feclearexcept(FE_ALL_EXCEPT);

@@ -202,10 +202,10 @@ void CheckFrame(int stepIndex) {
         if (curve == Curve::P) {
             Require(!std::isnan(s.MaxP), where + " mapped with MaxP NaN");
         } else {
-            const PartRange range = PartRangeOf(curve, sw);
+            const PartRange range = PartRangeOf(SimulationState, curve, sw);
             Require(!std::isnan(range.lo) && !std::isnan(range.hi), where + " mapped with a NaN range");
         }
-        ValuesFor(sw)(curve, sw, values);
+        ValuesFor(sw)(SimulationState, curve, sw, values);
         for (int i = 1; i <= s.PlotWidth && i < static_cast<int>(values.size()); ++i)
             Require(!std::isnan(values[i]), where + " draws column " + std::to_string(i) + " from NaN");
     }

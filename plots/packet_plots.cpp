@@ -2,34 +2,35 @@
 #include "plots/packet_plots.h"
 
 #include "plots/packet_values.h"
-#include "state/simulation_state.h"
 
 namespace {
 
-// Writes value(i) for columns 0..PlotWidth into out, resized once before the loop.
+// Writes value(i) for columns 0..plotWidth into out, resized once before the loop.
 template <class ColumnValue>
-void FillColumns(std::vector<double>& out, ColumnValue value) {
-    const int n = ScanColumnCount();
+void FillColumns(int plotWidth, std::vector<double>& out, ColumnValue value) {
+    const int n = ColumnCount(plotWidth);
     out.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = value(i);
 }
 
 }  // namespace
 
-void PacketValues(Curve curve, const PlotSwitches&, std::vector<double>& out) {
-    const PacketQuantities k = MakePacketQuantities(SimulationState, curve != Curve::P);
+void PacketValues(const TSimulationState& state, Curve curve, const PlotSwitches&, std::vector<double>& out) {
+    const PacketQuantities k = MakePacketQuantities(state, curve != Curve::P);
+    const int w = state.PlotWidth;
     switch (curve) {
-        case Curve::P: return FillColumns(out, [&k](int i) { return PacketDensity(k, ColumnXi(k, i)); });
-        case Curve::Im: return FillColumns(out, [&k](int i) { return PacketIm(k, ColumnXi(k, i)); });
-        case Curve::Re: return FillColumns(out, [&k](int i) { return PacketRe(k, ColumnXi(k, i)); });
+        case Curve::P: return FillColumns(w, out, [&k](int i) { return PacketDensity(k, ColumnXi(k, i)); });
+        case Curve::Im: return FillColumns(w, out, [&k](int i) { return PacketIm(k, ColumnXi(k, i)); });
+        case Curve::Re: return FillColumns(w, out, [&k](int i) { return PacketRe(k, ColumnXi(k, i)); });
     }
 }
 
-void WallPacketValues(Curve curve, const PlotSwitches&, std::vector<double>& out) {
-    const PacketQuantities k = MakePacketQuantities(SimulationState, true);
+void WallPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches&, std::vector<double>& out) {
+    const PacketQuantities k = MakePacketQuantities(state, true);
+    const int w = state.PlotWidth;
     switch (curve) {
-        case Curve::P: return FillColumns(out, [&k](int i) { return WallPacketDensity(k, ColumnX(k, i)); });
-        case Curve::Im: return FillColumns(out, [&k](int i) { return WallPacketIm(k, ColumnX(k, i)); });
-        case Curve::Re: return FillColumns(out, [&k](int i) { return WallPacketRe(k, ColumnX(k, i)); });
+        case Curve::P: return FillColumns(w, out, [&k](int i) { return WallPacketDensity(k, ColumnX(k, i)); });
+        case Curve::Im: return FillColumns(w, out, [&k](int i) { return WallPacketIm(k, ColumnX(k, i)); });
+        case Curve::Re: return FillColumns(w, out, [&k](int i) { return WallPacketRe(k, ColumnX(k, i)); });
     }
 }

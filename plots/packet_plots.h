@@ -2,15 +2,17 @@
 #pragma once
 // The continuous representation: the Gaussian packet, free (PlotPacket*) and in front
 // of the reflecting right wall by the method of images (PlotWallPacket*). Each routine
-// takes (StepIndex, bitmap) and follows the scan-and-draw convention of plot_canvas.h.
+// takes (state, StepIndex, bitmap) and follows the scan-and-draw convention of plot_canvas.h.
 #include <vector>
 
 #include "plots/plot_canvas.h"
 
-// Column values of the free packet (columns 0..PlotWidth) for the current SimTime and Sigma.
-void PacketValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
+// Column values of the free packet (columns 0..PlotWidth) for the state's SimTime and Sigma.
+void PacketValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                  std::vector<double>& out);
 // Column values of the packet at the right wall; 0 right of the wall.
-void WallPacketValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
+void WallPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                      std::vector<double>& out);
 
 inline constexpr CurveRoutine PlotPacketP = CurveRoutineOf<Curve::P, PacketValues>;
 inline constexpr CurveRoutine PlotPacketIm = CurveRoutineOf<Curve::Im, PacketValues>;

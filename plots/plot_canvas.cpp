@@ -7,7 +7,6 @@
 #include "platform/rtl/error_model.h"
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
-#include "state/simulation_state.h"
 
 using raster::TBitmap;
 using raster::TCanvas;
@@ -16,8 +15,7 @@ using raster::TColor;
 namespace {
 
 // The frame's blocks in drawing order: the white background, then the checked walls.
-std::vector<raster::TBlock> FrameBlocks(const PlotSwitches& switches) {
-    const TSimulationState& s = SimulationState;
+std::vector<raster::TBlock> FrameBlocks(const TSimulationState& s, const PlotSwitches& switches) {
     std::vector<raster::TBlock> blocks{{0, 0, s.PlotWidth, s.PlotHeight, raster::clWhite}};
     if (switches.RightWall) blocks.push_back({s.PlotWidth * 9 / 10, 0, s.PlotWidth, s.PlotHeight, raster::clGray});
     if (switches.LeftWall) blocks.push_back({0, 0, s.PlotWidth / 10, s.PlotHeight, raster::clGray});
@@ -34,8 +32,8 @@ std::vector<double>& ValueBuffer() {
 
 // Each block is a rectangle whose pen and brush share its colour, so it is one fill; the
 // pen and brush are left in the last block's colour, as drawing them one by one would.
-void DrawPlotFrame(TBitmap& Bitmap, const PlotSwitches& switches) {
-    const std::vector<raster::TBlock> blocks = FrameBlocks(switches);
+void DrawPlotFrame(const TSimulationState& state, TBitmap& Bitmap, const PlotSwitches& switches) {
+    const std::vector<raster::TBlock> blocks = FrameBlocks(state, switches);
     TCanvas& canvas = Bitmap.Canvas();
     canvas.PaintBackground(blocks);
     canvas.Pen.Color = blocks.back().color;
@@ -55,11 +53,7 @@ int ColumnCount(int plotWidth) {
     return plotWidth < 0 ? 0 : plotWidth + 1;
 }
 
-int ScanColumnCount() {
-    return ColumnCount(SimulationState.PlotWidth);
-}
-
-void ScanCurve(Curve curve, std::span<const double> values) {
+void ScanCurve(TSimulationState& s, Curve curve, std::span<const double> values) {
     if (values.empty()) return;
     double maxValue = values[0];
     double minValue = values[0];
@@ -73,7 +67,6 @@ void ScanCurve(Curve curve, std::span<const double> values) {
     // A scan whose values faulted leaves the previous extremes; the caller's guard
     // raises the fault.
     if (rtl::TestFpFaults() != 0) return;
-    TSimulationState& s = SimulationState;
     if (curve == Curve::P) {
         s.MaxP = maxValue;
     } else {
@@ -82,8 +75,7 @@ void ScanCurve(Curve curve, std::span<const double> values) {
     }
 }
 
-PartRange PartRangeOf(Curve curve, const PlotSwitches& switches) {
-    const TSimulationState& s = SimulationState;
+PartRange PartRangeOf(const TSimulationState& s, Curve curve, const PlotSwitches& switches) {
     if (switches.ImFi && switches.ReFi) {
         return {s.MinIm < s.MinRe ? s.MinIm : s.MinRe, s.MaxIm > s.MaxRe ? s.MaxIm : s.MaxRe};
     }
@@ -101,9 +93,9 @@ int RowOfPart(double v, PartRange range, int PlotHeight) {
 RowMapping::RowMapping(Curve curve, double maxP, PartRange range, int height)
     : curve_(curve), maxP_(maxP), range_(range), height_(height) {}
 
-RowMapping::RowMapping(Curve curve, const PlotSwitches& switches)
-    : RowMapping(curve, SimulationState.MaxP, curve == Curve::P ? PartRange{0, 0} : PartRangeOf(curve, switches),
-                 SimulationState.PlotHeight) {}
+RowMapping::RowMapping(const TSimulationState& state, Curve curve, const PlotSwitches& switches)
+    : RowMapping(curve, state.MaxP, curve == Curve::P ? PartRange{0, 0} : PartRangeOf(state, curve, switches),
+                 state.PlotHeight) {}
 
 RowMapping RowMapping::ForDensity(double maxP, int height) {
     return RowMapping(Curve::P, maxP, PartRange{0, 0}, height);
@@ -165,11 +157,11 @@ bool RowMapping::MayChangeRow(double v, double error) const {
     return rtl::RoundToInt32(r - margin) != rtl::RoundToInt32(r + margin);
 }
 
-void DrawCurve(Curve curve, std::span<const double> values, const PlotSwitches& switches, TBitmap& Bitmap) {
-    const TSimulationState& s = SimulationState;
+void DrawCurve(const TSimulationState& s, Curve curve, std::span<const double> values, const PlotSwitches& switches,
+               TBitmap& Bitmap) {
     TCanvas& canvas = Bitmap.Canvas();
     canvas.Pen.Color = CurveColor(curve);
-    const RowMapping rows(curve, switches);
+    const RowMapping rows(s, curve, switches);
     for (int i = 1; i <= s.PlotWidth && i < static_cast<int>(values.size()); ++i) {
         const int y = rows.Row(values[i]);
         if (i == 1)
@@ -179,18 +171,18 @@ void DrawCurve(Curve curve, std::span<const double> values, const PlotSwitches& 
     }
 }
 
-void PlotCurve(Curve curve, int StepIndex, TBitmap& Bitmap, const PlotSwitches& switches, CurveValuesFn values,
-               CurveValuesFn drawValues) {
+void PlotCurve(TSimulationState& state, Curve curve, int StepIndex, TBitmap& Bitmap, const PlotSwitches& switches,
+               CurveValuesFn values, CurveValuesFn drawValues) {
     std::vector<double>& buffer = ValueBuffer();
     if (StepIndex != 0 && drawValues) values = drawValues;
-    values(curve, switches, buffer);
-    if (StepIndex == 0) ScanCurve(curve, buffer);
-    DrawCurve(curve, buffer, switches, Bitmap);
+    values(state, curve, switches, buffer);
+    if (StepIndex == 0) ScanCurve(state, curve, buffer);
+    DrawCurve(state, curve, buffer, switches, Bitmap);
 }
 
-void ScanCurve(Curve curve, const PlotSwitches& switches, CurveValuesFn values) {
+void ScanCurve(TSimulationState& state, Curve curve, const PlotSwitches& switches, CurveValuesFn values) {
     std::vector<double>& buffer = ValueBuffer();
     rtl::ClearFpFaults();  // only this scan's own arithmetic decides whether it commits
-    values(curve, switches, buffer);
-    ScanCurve(curve, buffer);
+    values(state, curve, switches, buffer);
+    ScanCurve(state, curve, buffer);
 }

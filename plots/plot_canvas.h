@@ -2,9 +2,10 @@
 #pragma once
 // The off-screen plot frame and the scan-and-draw convention shared by every curve
 // routine. A curve routine supplies only its value function: the value of its curve
-// at each column 0..PlotWidth for the current SimTime. The convention does the rest:
+// at each column 0..PlotWidth of the given state for its SimTime. The convention does
+// the rest:
 //  - scan pass (first frame of a run only): column 0 initialises the curve's extremes
-//    in SimulationState, later columns replace the maximum when greater, then the
+//    in the state, later columns replace the maximum when greater, then the
 //    minimum when smaller (P keeps only MaxP);
 //  - draw pass: the curve's pen colour, the Im/Re range, and one polyline through
 //    (i, row(v_i)) for i = 1..PlotWidth with MoveTo at i = 1 and LineTo after it.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/raster/raster.h"
+#include "state/simulation_state.h"
 
 enum class Curve { P, Im, Re };
 
@@ -26,23 +28,24 @@ struct PlotSwitches {
     bool Discrete = false;  // "Discrete Representation"
 };
 
-// Fills out with the curve's values at columns 0..PlotWidth (empty when PlotWidth < 0).
-using CurveValuesFn = void (*)(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
+// Fills out with the curve's values at columns 0..state.PlotWidth (empty when PlotWidth < 0).
+using CurveValuesFn = void (*)(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                               std::vector<double>& out);
 
 // Clears the bitmap to white, then draws the grey right-wall block from column
 // PlotWidth*9 div 10 and the left-wall block up to column PlotWidth div 10 (exclusive)
 // when their check boxes are set. On a bitmap that holds the same blocks with only the
 // last frame's curves over them, only what those curves reached is cleared: the pixels
 // are the same as after a full clear.
-void DrawPlotFrame(raster::TBitmap& Bitmap, const PlotSwitches& switches);
+void DrawPlotFrame(const TSimulationState& state, raster::TBitmap& Bitmap, const PlotSwitches& switches);
 
 raster::TColor CurveColor(Curve curve);
 
-// Scan pass over precomputed values (columns 0..PlotWidth). The extremes are written
+// Scan pass over precomputed values (columns 0..PlotWidth). The state's extremes are written
 // only when the floating-point fault flags are clear after the scan: the values must
 // have been computed since the flags were last cleared (as every guarded curve routine
 // does), so that a faulting computation leaves the previous extremes in place.
-void ScanCurve(Curve curve, std::span<const double> values);
+void ScanCurve(TSimulationState& state, Curve curve, std::span<const double> values);
 
 // Vertical range (lo, hi) of an Im or Re curve: shared between the two when both
 // "Im fi" and "Re fi" are checked, else the curve's own extremes.
@@ -50,7 +53,7 @@ struct PartRange {
     double lo;
     double hi;
 };
-PartRange PartRangeOf(Curve curve, const PlotSwitches& switches);
+PartRange PartRangeOf(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
 
 // Rows, rounded half to even and clamped to the 32-bit range.
 // P: round(PlotHeight - (PlotHeight*P)/MaxP); row 0 when MaxP is 0.
@@ -62,7 +65,7 @@ int RowOfPart(double v, PartRange range, int PlotHeight);
 // draw pass's is made with the extremes, range and plot height as they stand.
 class RowMapping {
 public:
-    RowMapping(Curve curve, const PlotSwitches& switches);
+    RowMapping(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
     static RowMapping ForDensity(double maxP, int height);
     static RowMapping ForPart(PartRange range, int height);
 
@@ -87,31 +90,30 @@ private:
 };
 
 // Draw pass over precomputed values (columns 0..PlotWidth; column 0 is not drawn).
-void DrawCurve(Curve curve, std::span<const double> values, const PlotSwitches& switches,
-               raster::TBitmap& Bitmap);
+void DrawCurve(const TSimulationState& state, Curve curve, std::span<const double> values,
+               const PlotSwitches& switches, raster::TBitmap& Bitmap);
 
 // The curve routine contract: on StepIndex 0 scan, then draw, both from values; on later
 // frames draw from drawValues when given. drawValues may differ from values, but every
 // value it gives must fall on the row the exact value falls on.
-void PlotCurve(Curve curve, int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches,
-               CurveValuesFn values, CurveValuesFn drawValues = nullptr);
+void PlotCurve(TSimulationState& state, Curve curve, int StepIndex, raster::TBitmap& Bitmap,
+               const PlotSwitches& switches, CurveValuesFn values, CurveValuesFn drawValues = nullptr);
 
-// A curve routine: (StepIndex, bitmap) plus the frame's check boxes.
-using CurveRoutine = void (*)(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches);
+// A curve routine: (StepIndex, bitmap) plus the state it plots (and scans into) and the
+// frame's check boxes.
+using CurveRoutine = void (*)(TSimulationState& state, int StepIndex, raster::TBitmap& Bitmap,
+                              const PlotSwitches& switches);
 
 // The routine of one curve of a family: the convention applied to the family's values.
 template <Curve curve, CurveValuesFn values, CurveValuesFn drawValues = values>
-void CurveRoutineOf(int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(curve, StepIndex, Bitmap, switches, values, drawValues);
+void CurveRoutineOf(TSimulationState& state, int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
+    PlotCurve(state, curve, StepIndex, Bitmap, switches, values, drawValues);
 }
 
 // Scan pass alone: clears the fault flags, computes the curve's values and scans them,
 // as a run's first frame does for each checked curve (the run keeps the values for the
 // draw pass and scans them with the form above).
-void ScanCurve(Curve curve, const PlotSwitches& switches, CurveValuesFn values);
+void ScanCurve(TSimulationState& state, Curve curve, const PlotSwitches& switches, CurveValuesFn values);
 
 // Columns 0..plotWidth: plotWidth + 1, or 0 when plotWidth < 0.
 int ColumnCount(int plotWidth);
-
-// Number of columns a scan covers: ColumnCount(PlotWidth).
-int ScanColumnCount();

@@ -26,10 +26,10 @@ void FillFromSums(Curve curve, const WaveColumnSums& sums, std::vector<double>& 
 }
 
 // The wall sum's real part is also 0 on the wall columns themselves.
-void ZeroRealPartOnTheWalls(Curve curve, bool leftWall, std::vector<double>& out) {
+void ZeroRealPartOnTheWalls(const TSimulationState& state, Curve curve, bool leftWall, std::vector<double>& out) {
     if (curve != Curve::Re) return;
     for (std::size_t i = 0; i < out.size(); ++i)
-        if (OutsideBoxForRealPart(WallColumnX(static_cast<int>(i)), leftWall)) out[i] = 0;
+        if (OutsideBoxForRealPart(state, WallColumnX(state, static_cast<int>(i)), leftWall)) out[i] = 0;
 }
 
 // How far the curve's value at column i may lie from its literal value, given the sums'
@@ -63,11 +63,11 @@ private:
 // its literal value, so the curve falls on exactly the rows of the literal values.
 // Columns where exact(i) holds already have their literal value.
 template <class IsExact>
-void KeepLiteralRows(Curve curve, const PlotSwitches& switches, const WaveColumnSums& sums, std::vector<double>& out,
-                     IsExact exact) {
+void KeepLiteralRows(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                     const WaveColumnSums& sums, std::vector<double>& out, IsExact exact) {
     if (sums.Literal) return;
     const KeepFpFlags keepFlags;
-    const RowMapping rows(curve, switches);
+    const RowMapping rows(state, curve, switches);
     for (std::size_t i = 1; i < out.size(); ++i) {
         if (exact(i)) continue;
         const double v = out[i];
@@ -78,29 +78,32 @@ void KeepLiteralRows(Curve curve, const PlotSwitches& switches, const WaveColumn
 
 }  // namespace
 
-void WavesValues(Curve curve, const PlotSwitches&, std::vector<double>& out) {
-    FillFromSums(curve, FreeWaveSums(SumMethod::Literal), out);
+void WavesValues(const TSimulationState& state, Curve curve, const PlotSwitches&, std::vector<double>& out) {
+    FillFromSums(curve, FreeWaveSums(state, SumMethod::Literal), out);
 }
 
-void WavesDrawValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out) {
-    const WaveColumnSums& sums = FreeWaveSums(SumMethod::Rotation);
+void WavesDrawValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                     std::vector<double>& out) {
+    const WaveColumnSums& sums = FreeWaveSums(state, SumMethod::Rotation);
     FillFromSums(curve, sums, out);
-    KeepLiteralRows(curve, switches, sums, out, [](std::size_t) { return false; });
+    KeepLiteralRows(state, curve, switches, sums, out, [](std::size_t) { return false; });
 }
 
-void WallWavesValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out) {
-    FillFromSums(curve, WallWaveSums(switches.LeftWall, SumMethod::Literal), out);
-    ZeroRealPartOnTheWalls(curve, switches.LeftWall, out);
+void WallWavesValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                     std::vector<double>& out) {
+    FillFromSums(curve, WallWaveSums(state, switches.LeftWall, SumMethod::Literal), out);
+    ZeroRealPartOnTheWalls(state, curve, switches.LeftWall, out);
 }
 
-void WallWavesDrawValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out) {
-    const WaveColumnSums& sums = WallWaveSums(switches.LeftWall, SumMethod::Rotation);
+void WallWavesDrawValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                         std::vector<double>& out) {
+    const WaveColumnSums& sums = WallWaveSums(state, switches.LeftWall, SumMethod::Rotation);
     FillFromSums(curve, sums, out);
-    ZeroRealPartOnTheWalls(curve, switches.LeftWall, out);
+    ZeroRealPartOnTheWalls(state, curve, switches.LeftWall, out);
     // Outside the box every value is an exact 0.
-    KeepLiteralRows(curve, switches, sums, out, [&](std::size_t i) {
-        const double x = WallColumnX(static_cast<int>(i));
-        return curve == Curve::Re ? OutsideBoxForRealPart(x, switches.LeftWall)
-                                  : OutsideBoxForDensity(x, switches.LeftWall);
+    KeepLiteralRows(state, curve, switches, sums, out, [&](std::size_t i) {
+        const double x = WallColumnX(state, static_cast<int>(i));
+        return curve == Curve::Re ? OutsideBoxForRealPart(state, x, switches.LeftWall)
+                                  : OutsideBoxForDensity(state, x, switches.LeftWall);
     });
 }

@@ -2,23 +2,26 @@
 #pragma once
 // The discrete representation: the sum of the plane-wave set, as travelling waves
 // (PlotWaves*) or as standing waves with a node at the right wall, and with the box
-// modes at both walls (PlotWallWaves*). Each routine takes (StepIndex, bitmap) and
-// follows the scan-and-draw convention of plot_canvas.h.
+// modes at both walls (PlotWallWaves*). Each routine takes (state, StepIndex, bitmap)
+// and follows the scan-and-draw convention of plot_canvas.h.
 #include <vector>
 
 #include "plots/plot_canvas.h"
 
 // Column values of the free plane-wave sum (columns 0..PlotWidth), term by term: the
 // scan pass's values.
-void WavesValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
+void WavesValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches, std::vector<double>& out);
 // The same curve for a later frame's draw pass: the sums by phase rotation, with the
 // literal value wherever the rotation's error bound could move a column to another row.
 // Every value falls on the row of its literal value.
-void WavesDrawValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
+void WavesDrawValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                     std::vector<double>& out);
 // Column values of the plane-wave sum with the right wall; 0 outside the box.
-void WallWavesValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
+void WallWavesValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                     std::vector<double>& out);
 // The wall sum for a later frame's draw pass, as WavesDrawValues.
-void WallWavesDrawValues(Curve curve, const PlotSwitches& switches, std::vector<double>& out);
+void WallWavesDrawValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                         std::vector<double>& out);
 
 inline constexpr CurveRoutine PlotWavesP = CurveRoutineOf<Curve::P, WavesValues, WavesDrawValues>;
 inline constexpr CurveRoutine PlotWavesIm = CurveRoutineOf<Curve::Im, WavesValues, WavesDrawValues>;

@@ -12,7 +12,6 @@
 #include "plots/literal_sums.h"
 #include "plots/plot_canvas.h"
 #include "plots/rotated_sums.h"
-#include "state/simulation_state.h"
 
 using namespace wave_sums;
 
@@ -46,8 +45,7 @@ bool SameEntries(const std::vector<double>& cached, const double* current) {
     return cached.empty() || std::memcmp(cached.data(), current, cached.size() * sizeof(double)) == 0;
 }
 
-bool SameInputs(const SumInputs& in, bool leftWall) {
-    const TSimulationState& s = SimulationState;
+bool SameInputs(const SumInputs& in, const TSimulationState& s, bool leftWall) {
     if (in.PlotWidth != s.PlotWidth || in.WaveCount != s.WaveCount || in.LeftWall != leftWall) return false;
     if (!SameBits(in.XZoom, s.XZoom) || !SameBits(in.SimTime, s.SimTime) ||
         !SameBits(in.RightWallX, s.RightWallX) || !SameBits(in.LeftWallX, s.LeftWallX))
@@ -56,8 +54,7 @@ bool SameInputs(const SumInputs& in, bool leftWall) {
            SameEntries(in.Amp, s.WaveAmp + 1);
 }
 
-void CaptureInputs(SumInputs& in, bool leftWall) {
-    const TSimulationState& s = SimulationState;
+void CaptureInputs(SumInputs& in, const TSimulationState& s, bool leftWall) {
     in.PlotWidth = s.PlotWidth;
     in.XZoom = s.XZoom;
     in.SimTime = s.SimTime;
@@ -115,13 +112,14 @@ int Compute(FrameSource& source, WaveColumnSums& sums, const Family& family, Sum
     return rtl::TestFpFaults() | workerFaults;
 }
 
-// Returns the cache's sums for the current inputs, computing them when an input has
+// Returns the cache's sums for the state's inputs, computing them when an input has
 // changed, and leaves the computation's fault flags raised in the caller's flags.
-const WaveColumnSums& CachedSums(SumCache& cache, bool leftWall, const Family& family, SumMethod method) {
-    if (!cache.Source || !SameInputs(cache.Source->Inputs, leftWall)) {
+const WaveColumnSums& CachedSums(SumCache& cache, const TSimulationState& state, bool leftWall, const Family& family,
+                                 SumMethod method) {
+    if (!cache.Source || !SameInputs(cache.Source->Inputs, state, leftWall)) {
         cache.Source.reset();
         auto source = std::make_shared<FrameSource>();
-        CaptureInputs(source->Inputs, leftWall);
+        CaptureInputs(source->Inputs, state, leftWall);
         const int callerFaults = rtl::TestFpFaults();
         rtl::ClearFpFaults();
         cache.Faults = Compute(*source, cache.Sums, family, method);
@@ -141,26 +139,24 @@ SumCache& CacheFor(SumCache (&caches)[2], SumMethod method) {
 
 }  // namespace
 
-const WaveColumnSums& FreeWaveSums(SumMethod method) {
+const WaveColumnSums& FreeWaveSums(const TSimulationState& state, SumMethod method) {
     static SumCache caches[2];
-    return CachedSums(CacheFor(caches, method), false, kFree, method);
+    return CachedSums(CacheFor(caches, method), state, false, kFree, method);
 }
 
-const WaveColumnSums& WallWaveSums(bool leftWall, SumMethod method) {
+const WaveColumnSums& WallWaveSums(const TSimulationState& state, bool leftWall, SumMethod method) {
     static SumCache caches[2];
-    return CachedSums(CacheFor(caches, method), leftWall, kWall, method);
+    return CachedSums(CacheFor(caches, method), state, leftWall, kWall, method);
 }
 
-double WallColumnX(int i) {
-    return i / SimulationState.XZoom;
+double WallColumnX(const TSimulationState& state, int i) {
+    return i / state.XZoom;
 }
 
-bool OutsideBoxForDensity(double x, bool leftWall) {
-    const TSimulationState& s = SimulationState;
+bool OutsideBoxForDensity(const TSimulationState& s, double x, bool leftWall) {
     return OutsideBox(x, s.RightWallX, s.LeftWallX, leftWall);
 }
 
-bool OutsideBoxForRealPart(double x, bool leftWall) {
-    const TSimulationState& s = SimulationState;
+bool OutsideBoxForRealPart(const TSimulationState& s, double x, bool leftWall) {
     return x >= s.RightWallX || (leftWall && x <= s.LeftWallX);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two plane-wave sums of the discrete representation, column by column, for the
-// current frame. Each column's real and imaginary sums are computed once and shared by
+// frame a state describes. Each column's real and imaginary sums are computed once and shared by
 // the P, Im and Re curves: they are kept until any input that determines them changes
 // (plot geometry, SimTime, the walls, the set). The entries are summed in entry order.
 //
@@ -22,6 +22,8 @@
 // routine sees the same faults whether or not the sums were computed in that call.
 #include <functional>
 #include <vector>
+
+#include "state/simulation_state.h"
 
 struct ColumnSum {
     double Re = 0;
@@ -45,20 +47,21 @@ enum class SumMethod { Literal, Rotation };
 // Free sum, x_i = (i - PlotWidth div 2) / XZoom, t = SimTime, over entries j = 1..WaveCount:
 //   Re_i = sum A_j cos(w_j t - k_j x_i),  Im_i = sum A_j sin(w_j t - k_j x_i).
 // An empty set (WaveCount <= 0) gives 0; at most MaxWaves entries are read.
-const WaveColumnSums& FreeWaveSums(SumMethod method = SumMethod::Literal);
+const WaveColumnSums& FreeWaveSums(const TSimulationState& state, SumMethod method = SumMethod::Literal);
 
 // Sum with a node at the right wall R = RightWallX, x_i = i / XZoom,
 // c = (PlotWidth div 4) / XZoom - R, theta_j = w_j t + k_j c:
 //   Re_i = sum sin((x_i - R) k_j) (cos(theta_j) A_j),  Im_i = sum sin((x_i - R) k_j) (sin(theta_j) A_j)
 // at the columns inside the box of the density (see OutsideBoxForDensity), 0 elsewhere.
 // leftWall is the "Left Wall" switch.
-const WaveColumnSums& WallWaveSums(bool leftWall, SumMethod method = SumMethod::Literal);
+const WaveColumnSums& WallWaveSums(const TSimulationState& state, bool leftWall,
+                                   SumMethod method = SumMethod::Literal);
 
 // x of column i in the wall sum: i / XZoom.
-double WallColumnX(int i);
+double WallColumnX(const TSimulationState& state, int i);
 
 // Whether x lies outside the box for P and Im: x > RightWallX, or leftWall and x < LeftWallX.
-bool OutsideBoxForDensity(double x, bool leftWall);
+bool OutsideBoxForDensity(const TSimulationState& state, double x, bool leftWall);
 
 // Whether x lies outside the box for Re: x >= RightWallX, or leftWall and x <= LeftWallX.
-bool OutsideBoxForRealPart(double x, bool leftWall);
+bool OutsideBoxForRealPart(const TSimulationState& state, double x, bool leftWall);

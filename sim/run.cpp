@@ -77,28 +77,29 @@ bool BuildWaveSet(const ControlPanel& panel) {
 // before any is drawn, so all use this run's extremes; each is then drawn from the
 // values it scanned. The values are complete and fault-free before a scan commits
 // extremes from them.
-void ComposeFirstFrameCurves(raster::TBitmap& bitmap, const PlotSwitches& sw, const CurveFamily& family) {
+void ComposeFirstFrameCurves(TSimulationState& s, raster::TBitmap& bitmap, const PlotSwitches& sw,
+                             const CurveFamily& family) {
     std::vector<double> values[3];
     for (Curve curve : kCurves) {
         if (!IsChecked(curve, sw)) continue;
         std::vector<double>& v = values[static_cast<int>(curve)];
-        Guarded([&] { family.values(curve, sw, v); });
-        Guarded([&] { ScanCurve(curve, v); });
+        Guarded([&] { family.values(s, curve, sw, v); });
+        Guarded([&] { ScanCurve(s, curve, v); });
     }
     for (Curve curve : kCurves)
-        if (IsChecked(curve, sw)) Guarded([&] { DrawCurve(curve, values[static_cast<int>(curve)], sw, bitmap); });
+        if (IsChecked(curve, sw)) Guarded([&] { DrawCurve(s, curve, values[static_cast<int>(curve)], sw, bitmap); });
 }
 
 // Composes one frame on the bitmap: the frame and walls, Sigma in the continuous
 // representation, then the checked curves in the order P, Im, Re.
-void ComposeFrame(int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& sw, double spreading, double alpha2) {
-    TSimulationState& s = SimulationState;
-    DrawPlotFrame(bitmap, sw);
+void ComposeFrame(TSimulationState& s, int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& sw,
+                  double spreading, double alpha2) {
+    DrawPlotFrame(s, bitmap, sw);
     if (!sw.Discrete) s.Sigma = Guarded([&] { return std::sqrt(s.SimTime * s.SimTime * spreading + alpha2); });
     const CurveFamily& family = FamilyFor(sw);
-    if (StepIndex == 0) return ComposeFirstFrameCurves(bitmap, sw, family);
+    if (StepIndex == 0) return ComposeFirstFrameCurves(s, bitmap, sw, family);
     for (Curve curve : kCurves)
-        if (IsChecked(curve, sw)) Guarded([&] { family.routines[static_cast<int>(curve)](StepIndex, bitmap, sw); });
+        if (IsChecked(curve, sw)) Guarded([&] { family.routines[static_cast<int>(curve)](s, StepIndex, bitmap, sw); });
 }
 
 // The run's pause: waits until Space reads as pressed after the first 100 ms.
@@ -183,7 +184,7 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
         n = n + 1;
         const int stepIndex = static_cast<int>(n - 1);
         startTime = Guarded([&] { return startTime + s.TimeStep; });
-        ComposeFrame(stepIndex, frames.Bitmap(), ReadSwitches(panel), spreading, alpha2);
+        ComposeFrame(s, stepIndex, frames.Bitmap(), ReadSwitches(panel), spreading, alpha2);
         frames.Present();
         if (g_frameObserver) g_frameObserver(stepIndex);
         if (!HandleKeys(stepIndex, panel)) return;

@@ -25,7 +25,7 @@ constexpr int kWallColumn = kWidth * 9 / 10;  // 72
 // Each drawing check must find at least this many curve points inside the bitmap.
 constexpr int kMinInside = 15;
 
-using Routine = void (*)(int, TBitmap&, const PlotSwitches&);
+using Routine = CurveRoutine;
 
 Routine RoutineOf(bool wall, Curve curve) {
     switch (curve) {
@@ -146,7 +146,7 @@ private slots:
         QFETCH(double, t);
         SetUpRun(t);
         TBitmap bitmap(kWidth, kHeight);
-        RoutineOf(wall, curve)(0, bitmap, Only(curve, wall));
+        RoutineOf(wall, curve)(SimulationState, 0, bitmap, Only(curve, wall));
 
         const std::vector<double> values = LiteralValues(wall, curve);
         const Range range = MinMax(values);
@@ -204,7 +204,7 @@ private slots:
         const Range otherRange{otherMin, otherMax};
 
         TBitmap bitmap(kWidth, kHeight);
-        RoutineOf(wall, curve)(0, bitmap, sw);
+        RoutineOf(wall, curve)(SimulationState, 0, bitmap, sw);
 
         QVERIFY(otherMin == otherRange.lo && otherMax == otherRange.hi);
         const std::vector<double> values = LiteralValues(wall, curve);
@@ -242,7 +242,7 @@ private slots:
         const TSimulationState before = s;
         PlotSwitches sw = Only(curve, wall);
         TBitmap bitmap(kWidth, kHeight);
-        RoutineOf(wall, curve)(3, bitmap, sw);
+        RoutineOf(wall, curve)(SimulationState, 3, bitmap, sw);
 
         QVERIFY(s.MaxP == before.MaxP && s.MinIm == before.MinIm && s.MaxIm == before.MaxIm);
         QVERIFY(s.MinRe == before.MinRe && s.MaxRe == before.MaxRe);
@@ -265,7 +265,7 @@ private slots:
         QFETCH(Curve, curve);
         SetUpRun(1000);
         TBitmap bitmap(kWidth, kHeight);
-        RoutineOf(true, curve)(0, bitmap, Only(curve, true));
+        RoutineOf(true, curve)(SimulationState, 0, bitmap, Only(curve, true));
         const TColor color = literal::CurveColour(curve);
         QVERIFY(!RowsOf(bitmap, kWallColumn - 2, color).empty());
         const TSimulationState& s = SimulationState;
@@ -295,7 +295,7 @@ private slots:
         QFETCH(bool, wall);
         SetUpRun(0);
         for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
-            ScanCurve(curve, PlotSwitches{}, wall ? WallPacketValues : PacketValues);
+            ScanCurve(SimulationState, curve, PlotSwitches{}, wall ? WallPacketValues : PacketValues);
         TBitmap kept(kWidth, kHeight);
         for (int step = 1; step <= 12; ++step) {
             SetUpRun(step * 90.0);
@@ -304,8 +304,9 @@ private slots:
             sw.LeftWall = step % 3 == 2;
             TBitmap fresh(kWidth, kHeight);
             for (TBitmap* bitmap : {&kept, &fresh}) {
-                DrawPlotFrame(*bitmap, sw);
-                for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) RoutineOf(wall, curve)(step, *bitmap, sw);
+                DrawPlotFrame(SimulationState, *bitmap, sw);
+                for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
+                    RoutineOf(wall, curve)(SimulationState, step, *bitmap, sw);
             }
             int curvePixels = 0;
             for (int y = 0; y < kHeight; ++y)

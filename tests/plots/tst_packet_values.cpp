@@ -31,7 +31,7 @@ void SetUpRun(double t, double mass = 0.1, double planck = 100) {
 
 std::vector<double> Values(bool wall, Curve curve) {
     std::vector<double> out;
-    (wall ? WallPacketValues : PacketValues)(curve, PlotSwitches{}, out);
+    (wall ? WallPacketValues : PacketValues)(SimulationState, curve, PlotSwitches{}, out);
     return out;
 }
 
@@ -89,7 +89,7 @@ private slots:
         for (bool wall : {false, true}) {
             for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
                 std::vector<double> out(3, 1.0);
-                (wall ? WallPacketValues : PacketValues)(curve, PlotSwitches{}, out);
+                (wall ? WallPacketValues : PacketValues)(SimulationState, curve, PlotSwitches{}, out);
                 QCOMPARE(static_cast<int>(out.size()), count);
             }
         }
@@ -409,7 +409,7 @@ private slots:
         if (!std::isnan(sigma)) s.Sigma = sigma;
         std::vector<double> out;
         std::feclearexcept(FE_ALL_EXCEPT);
-        (wall ? WallPacketValues : PacketValues)(curve, PlotSwitches{}, out);
+        (wall ? WallPacketValues : PacketValues)(SimulationState, curve, PlotSwitches{}, out);
         const int raised = std::fetestexcept(kFaults);
         QCOMPARE(static_cast<int>(out.size()), 1001);
         if (flags == 0) {

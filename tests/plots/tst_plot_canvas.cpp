@@ -17,13 +17,13 @@ namespace {
 
 // A value function over a fixed table of column values.
 std::vector<double> g_values;
-void TableValues(Curve, const PlotSwitches&, std::vector<double>& out) { out = g_values; }
+void TableValues(const TSimulationState&, Curve, const PlotSwitches&, std::vector<double>& out) { out = g_values; }
 
 // A value function with one column computed from run-time operands, so that its fault
 // is really raised: numerator / denominator in column 2.
 double g_numerator = 1;
 double g_denominator = 1;
-void FaultingValues(Curve, const PlotSwitches&, std::vector<double>& out) {
+void FaultingValues(const TSimulationState&, Curve, const PlotSwitches&, std::vector<double>& out) {
     double faulting = g_numerator / g_denominator;
     rtl::Observe(faulting);
     out = {1.0, 2.0, faulting, -3.0};
@@ -74,7 +74,7 @@ private slots:
         PlotSwitches sw;
         sw.RightWall = right;
         sw.LeftWall = left;
-        DrawPlotFrame(bitmap, sw);
+        DrawPlotFrame(SimulationState, bitmap, sw);
         for (int x = 0; x < width; ++x) {
             const bool grey = (firstRightGrey >= 0 && x >= firstRightGrey) || x <= lastLeftGrey;
             for (int y : {0, 3, 6}) {
@@ -129,14 +129,14 @@ private slots:
         s.MaxP = 11;
         s.MinRe = 12;
         s.MaxRe = 13;
-        ScanCurve(Curve::Im, std::vector<double>{-0.0, 2.0, 0.0, 2.0, -1.0, -1.0});
+        ScanCurve(SimulationState, Curve::Im, std::vector<double>{-0.0, 2.0, 0.0, 2.0, -1.0, -1.0});
         QCOMPARE(s.MaxIm, 2.0);
         QCOMPARE(s.MinIm, -1.0);
         QCOMPARE(s.MaxP, 11.0);
         QCOMPARE(s.MinRe, 12.0);
         QCOMPARE(s.MaxRe, 13.0);
         // Column 0 initialises; a later +0 does not replace a -0 maximum.
-        ScanCurve(Curve::P, std::vector<double>{-0.0, 0.0});
+        ScanCurve(SimulationState, Curve::P, std::vector<double>{-0.0, 0.0});
         QVERIFY(std::signbit(s.MaxP));
     }
 
@@ -179,9 +179,9 @@ private slots:
         try {
             rtl::FpGuarded([&] {
                 if (alone)
-                    ScanCurve(Curve(curve), Switches(true, true), FaultingValues);
+                    ScanCurve(SimulationState, Curve(curve), Switches(true, true), FaultingValues);
                 else
-                    PlotCurve(Curve(curve), 0, bitmap, Switches(true, true), FaultingValues);
+                    PlotCurve(SimulationState, Curve(curve), 0, bitmap, Switches(true, true), FaultingValues);
             });
         } catch (const rtl::EMathError& error) {
             raised = QString::fromStdString(error.Message());
@@ -197,7 +197,7 @@ private slots:
         g_numerator = 4;
         g_denominator = 2;
         fixture::SetExtremes({5, -6, 7, -8, 9});
-        rtl::FpGuarded([] { ScanCurve(Curve::Re, Switches(true, true), FaultingValues); });
+        rtl::FpGuarded([] { ScanCurve(SimulationState, Curve::Re, Switches(true, true), FaultingValues); });
         QCOMPARE(s.MinRe, -3.0);
         QCOMPARE(s.MaxRe, 2.0);
         QCOMPARE(s.MaxP, 5.0);
@@ -225,7 +225,7 @@ private slots:
         s.MaxIm = 4;
         s.MinRe = -3;
         s.MaxRe = 2;
-        const PartRange range = PartRangeOf(Curve(curve), Switches(im, re));
+        const PartRange range = PartRangeOf(SimulationState, Curve(curve), Switches(im, re));
         QTEST(range.lo, "lo");
         QTEST(range.hi, "hi");
     }
@@ -236,12 +236,12 @@ private slots:
         s.PlotHeight = 10;
         g_values = {100.0, 1.0, 0.5, 1.0, 0.0, 0.5, 1.0};  // column 0 is scanned, never drawn
         TBitmap bitmap(7, 10);  // one column wider than the plot, to see the last end point
-        PlotCurve(Curve::P, 0, bitmap, Switches(true, true), TableValues);
+        PlotCurve(SimulationState, Curve::P, 0, bitmap, Switches(true, true), TableValues);
         QCOMPARE(s.MaxP, 100.0);  // from column 0
         // A later frame draws with the extremes as they stand, without scanning.
         s.MaxP = 1;
         bitmap.SetSize(7, 10);
-        PlotCurve(Curve::P, 1, bitmap, Switches(true, true), TableValues);
+        PlotCurve(SimulationState, Curve::P, 1, bitmap, Switches(true, true), TableValues);
         QCOMPARE(s.MaxP, 1.0);  // StepIndex 1 never scans
         // Points (1,0) (2,5) (3,0) (4,10) (5,5) (6,0); the last end point is not set.
         QCOMPARE(bitmap.Pixel(1, 0), raster::clRed);
@@ -267,7 +267,7 @@ private slots:
         s.MinRe = s.MaxRe = 9;
         g_values = width < 0 ? std::vector<double>{} : std::vector<double>{2.0};
         TBitmap bitmap(4, 4);
-        PlotCurve(Curve::Re, 0, bitmap, Switches(false, true), TableValues);
+        PlotCurve(SimulationState, Curve::Re, 0, bitmap, Switches(false, true), TableValues);
         QCOMPARE(s.MaxRe, scans ? 2.0 : 9.0);
         for (int x = 0; x < 4; ++x)
             for (int y = 0; y < 4; ++y) QCOMPARE(bitmap.Pixel(x, y), raster::clWhite);

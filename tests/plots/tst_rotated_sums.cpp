@@ -68,7 +68,7 @@ void SetUpRun(int width, int height, int count, Set set, double velocity0 = 5) {
     QCOMPARE(ChooseAndFillWaveSet(choice), WaveSetResult::Ready);
 }
 
-using ValuesFn = void (*)(Curve, const PlotSwitches&, std::vector<double>&);
+using ValuesFn = CurveValuesFn;
 
 ValuesFn LiteralValues(Set set) {
     return AtTheWall(set) ? WallWavesValues : WavesValues;
@@ -79,7 +79,8 @@ ValuesFn DrawValues(Set set) {
 }
 
 const WaveColumnSums& Sums(Set set, SumMethod method) {
-    return AtTheWall(set) ? WallWaveSums(LeftWallOf(set), method) : FreeWaveSums(method);
+    return AtTheWall(set) ? WallWaveSums(SimulationState, LeftWallOf(set), method)
+                          : FreeWaveSums(SimulationState, method);
 }
 
 // The rows of the draw pass, written out from the mapping rules: P at
@@ -98,7 +99,8 @@ long long ExpectedRow(Curve curve, double v) {
 // The first frame's scan of all three curves, term by term.
 void ScanFirstFrame(Set set) {
     SimulationState.SimTime = 0;
-    for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) ScanCurve(curve, SwitchesOf(set), LiteralValues(set));
+    for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
+        ScanCurve(SimulationState, curve, SwitchesOf(set), LiteralValues(set));
 }
 
 // Compares, at time t, the draw pass's rows with the literal rows, and the rotated sums
@@ -110,8 +112,8 @@ QString CheckFrame(Set set, double t) {
     std::vector<double> exact;
     std::vector<double> drawn;
     for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
-        LiteralValues(set)(curve, switches, exact);
-        DrawValues(set)(curve, switches, drawn);
+        LiteralValues(set)(SimulationState, curve, switches, exact);
+        DrawValues(set)(SimulationState, curve, switches, drawn);
         if (drawn.size() != exact.size()) return QString("%1 drawn columns instead of %2").arg(drawn.size()).arg(exact.size());
         for (std::size_t i = 1; i < exact.size(); ++i)
             if (ExpectedRow(curve, drawn[i]) != ExpectedRow(curve, exact[i]))
@@ -361,7 +363,7 @@ private slots:
         QFETCH(bool, mayChange);
         SimulationState.PlotHeight = 100;
         SimulationState.MaxP = 4;
-        const RowMapping rows(Curve::P, PlotSwitches{});
+        const RowMapping rows(SimulationState, Curve::P, PlotSwitches{});
         QCOMPARE(rows.MayChangeRow(value, error), mayChange);
     }
 };

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-using Routine = void (*)(int, raster::TBitmap&, const PlotSwitches&);
+using Routine = CurveRoutine;
 
 struct RoutineInfo {
     Routine routine;
@@ -119,7 +119,7 @@ private slots:
         raster::TBitmap bitmap(200, 101);
         PlotSwitches switches;
         std::feclearexcept(FE_ALL_EXCEPT);
-        info.routine(0, bitmap, switches);
+        info.routine(SimulationState, 0, bitmap, switches);
         QCOMPARE(std::fetestexcept(kFaultFlags), 0);
         const int row = info.curve == Curve::P ? 0 : 50;  // round(101 / 2) = round(50.5) = 50
         const FlatLine line = CountFlatLine(bitmap, row, literal::CurveColour(info.curve));
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(line.elsewhere, 0);
         // A later frame maps with the extremes the scan found, again without a fault.
         std::feclearexcept(FE_ALL_EXCEPT);
-        info.routine(1, bitmap, switches);
+        info.routine(SimulationState, 1, bitmap, switches);
         QCOMPARE(std::fetestexcept(kFaultFlags), 0);
         QCOMPARE(CountFlatLine(bitmap, row, literal::CurveColour(info.curve)).elsewhere, 0);
     }
@@ -142,7 +142,7 @@ private slots:
         const TSimulationState& s = SimulationState;
         raster::TBitmap bitmap(300, 200);
         PlotSwitches switches;
-        info.routine(0, bitmap, switches);
+        info.routine(SimulationState, 0, bitmap, switches);
         double lo = 0;
         double hi = 0;
         for (int i = 0; i <= s.PlotWidth; ++i) {
@@ -167,7 +167,7 @@ private slots:
         SetUpRun(300, 200, 60, false);
         SetSentinelExtremes();
         raster::TBitmap bitmap(300, 200);
-        Info(routine).routine(3, bitmap, PlotSwitches{});
+        Info(routine).routine(SimulationState, 3, bitmap, PlotSwitches{});
         QVERIFY(ExtremesOf(SimulationState) == Extremes({-11, -12, 13, -14, 15}));
     }
 
@@ -187,7 +187,7 @@ private slots:
         PlotSwitches switches;
         switches.ReFi = false;
         raster::TBitmap bitmap(400, 300);
-        (wall ? PlotWallWavesIm : PlotWavesIm)(0, bitmap, switches);
+        (wall ? PlotWallWavesIm : PlotWavesIm)(SimulationState, 0, bitmap, switches);
         QVERIFY(ColouredPixelsOnRow(bitmap, 0) > 0);
         QVERIFY(ColouredPixelsOnRow(bitmap, 150) > 0);
         for (int y = 151; y < 300; ++y) QCOMPARE(ColouredPixelsOnRow(bitmap, y), 0);
@@ -224,11 +224,11 @@ private slots:
         for (int step = 0; step < 3; ++step) {
             SimulationState.SimTime = step * 700.0;
             const Extremes before = ExtremesOf(SimulationState);
-            DrawPlotFrame(bitmap, switches);
-            for (Routine routine : routines) routine(step, bitmap, switches);
+            DrawPlotFrame(SimulationState, bitmap, switches);
+            for (Routine routine : routines) routine(SimulationState, step, bitmap, switches);
             const Extremes optimised = ExtremesOf(SimulationState);
             SetExtremes(before);
-            DrawPlotFrame(literalBitmap, switches);
+            DrawPlotFrame(SimulationState, literalBitmap, switches);
             for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
                 literal::Plot(curve, step, literalBitmap, switches, LiteralValueAt(wall, leftWall));
             QVERIFY(ExtremesOf(SimulationState) == optimised);

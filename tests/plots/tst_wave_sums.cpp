@@ -38,9 +38,9 @@ std::vector<double> Values(Family family, Curve curve, bool leftWall) {
     switches.LeftWall = leftWall;
     std::vector<double> out;
     if (family == Family::Free)
-        WavesValues(curve, switches, out);
+        WavesValues(SimulationState, curve, switches, out);
     else
-        WallWavesValues(curve, switches, out);
+        WallWavesValues(SimulationState, curve, switches, out);
     return out;
 }
 
@@ -211,7 +211,7 @@ private slots:
         SetUpRun(1000, 0.04, 200, leftWall);
         SimulationState.SimTime = 900;
         const int wall = RightWallColumn();
-        QCOMPARE(WallColumnX(wall), SimulationState.RightWallX);
+        QCOMPARE(WallColumnX(SimulationState, wall), SimulationState.RightWallX);
         for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
             const std::vector<double> v = Values(Family::Wall, curve, leftWall);
             QCOMPARE(v[wall], 0.0);
@@ -239,7 +239,7 @@ private slots:
         SetUpRun(1000, 0.04, 300, true);
         SimulationState.SimTime = 5;
         const int wall = LeftWallColumn();
-        QCOMPARE(WallColumnX(wall), SimulationState.LeftWallX);
+        QCOMPARE(WallColumnX(SimulationState, wall), SimulationState.LeftWallX);
         const std::vector<double> p = Values(Family::Wall, Curve::P, true);
         const std::vector<double> im = Values(Family::Wall, Curve::Im, true);
         const std::vector<double> re = Values(Family::Wall, Curve::Re, true);
