@@ -42,6 +42,7 @@ struct Control {
 
 namespace panel {
 inline const Control Edit1{{16, 29, 33, 21}, Control::Kind::Edit};  // Mass
+inline const Control Edit2{{14, 52, 35, 21}, Control::Kind::Edit};  // Initial Velocity
 inline const Control Edit3{{14, 76, 35, 21}, Control::Kind::Edit};  // Initial Velocity Dispersion
 inline const Control Edit4{{14, 100, 35, 21}, Control::Kind::Edit};  // Time Step
 inline const Control Edit5{{14, 124, 35, 21}, Control::Kind::Edit};  // Number of Time Steps
