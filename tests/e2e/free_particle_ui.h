@@ -75,6 +75,13 @@ inline QImage SaveArtifact(const QImage& image, const QString& name) {
     return image;
 }
 
+// The program under test: the build's own, or the one FP_E2E_PROGRAM names (another
+// build of it, or an installed copy).
+inline QString ProgramPath() {
+    const QString chosen = qEnvironmentVariable("FP_E2E_PROGRAM");
+    return chosen.isEmpty() ? QStringLiteral(FREE_PARTICLE_BIN) : chosen;
+}
+
 class FreeParticleUi {
 public:
     explicit FreeParticleUi(XSession& x) : x_(x) {}
@@ -92,7 +99,7 @@ public:
     // The same with the program's whole environment given.
     bool Launch(const QString& logName, const QProcessEnvironment& env) {
         QDir().mkpath(ArtifactPath(QString()));
-        if (!x_.StartProgram(QStringLiteral(FREE_PARTICLE_BIN), ArtifactPath(logName + QStringLiteral(".log")), env))
+        if (!x_.StartProgram(ProgramPath(), ArtifactPath(logName + QStringLiteral(".log")), env))
             return Fail(QStringLiteral("the program did not start"));
         // A loaded machine can take seconds to start and map the program.
         panel_ = x_.WaitForWindow(ExactName(kPanelCaption), 20000);

@@ -104,7 +104,7 @@ private slots:
         QProcessEnvironment env = weston.UserEnvironment(host_.Environment());
         env.remove(QStringLiteral("DISPLAY"));
         const QString log = QStringLiteral("wayland_native");
-        QVERIFY(host_.StartProgram(QStringLiteral(FREE_PARTICLE_BIN), ArtifactPath(log + QStringLiteral(".log")), env));
+        QVERIFY(host_.StartProgram(ProgramPath(), ArtifactPath(log + QStringLiteral(".log")), env));
 
         // The compositor places the panel: find it on the screen.
         QRect panel;
