@@ -75,9 +75,15 @@ private slots:
         // if it chose xcb itself.
         QVERIFY2(ui.Launch(QStringLiteral("wayland_xwayland"), weston.UserEnvironment(xwayland.Environment())),
                  qPrintable(ui.Why() + QStringLiteral("\n") + ReadLog(QStringLiteral("wayland_xwayland"))));
-        const QRect panel = xwayland.Window(ui.PanelWindow()).area;
-        const QPoint offCentre = panel.center() - QPoint(kScreenWidth / 2, kScreenHeight / 2);
-        QVERIFY2(std::abs(offCentre.x()) <= 10 && std::abs(offCentre.y()) <= 30,
+        // The panel asks to be centred. Once, on a loaded machine, it was found elsewhere
+        // right after it became active, so its place is awaited rather than read once.
+        QRect panel;
+        const auto centred = [&] {
+            panel = xwayland.Window(ui.PanelWindow()).area;
+            const QPoint offCentre = panel.center() - QPoint(kScreenWidth / 2, kScreenHeight / 2);
+            return std::abs(offCentre.x()) <= 10 && std::abs(offCentre.y()) <= 30;
+        };
+        QVERIFY2(WaitUntil(centred, 5000),
                  qPrintable(QStringLiteral("the panel's client area %1,%2 %3x%4 is not centred")
                                 .arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(panel.height())));
 
