@@ -45,6 +45,19 @@ class TestE2eHostile : public FreeParticleTest {
 
     QPoint PanelPosition() const { return x_.Window(ui_.PanelWindow()).area.topLeft(); }
 
+    // Presses one of the run's keys once one of the program's windows has the input
+    // focus: right after a box closes, the window manager may not yet have given it back,
+    // and a key pressed then reaches no window.
+    bool PressRunKey(const QString& plot, const QString& keysym) {
+        const bool focused = WaitUntil(
+            [&] {
+                const QString active = x_.ActiveWindow();
+                return active == plot || active == ui_.PanelWindow();
+            },
+            5000);
+        return focused && x_.Key(keysym);
+    }
+
     // Samples the control panel's position until the program has ended (or timeoutMs
     // passed); returns the positions seen.
     std::vector<QPoint> PanelPositionsUntilExit(int timeoutMs) {
@@ -59,15 +72,17 @@ class TestE2eHostile : public FreeParticleTest {
         return seen;
     }
 
-    // Every sampled position lies within 20 pixels of start, and the panel did move. The
-    // shake's circle has a radius of 15 pixels; a sample taken between a step's move of
-    // the top edge and that of the left edge lies up to 18.4 pixels away. A second
-    // shake about a shifted start reaches about 30.
+    // Every sampled position lies within 15 sqrt(2) pixels of start, and the panel did
+    // move. The shake moves the top edge and then the left edge by at most 15 pixels
+    // each, so even a sample that mixes the edges of different steps (a loaded machine
+    // can apply them late) lies within 21.2 pixels. A second shake about a shifted start
+    // reaches about 30.
     void ExpectOneShakeAbout(QPoint start, const std::vector<QPoint>& seen) {
         QVERIFY2(seen.size() >= 3, qPrintable(QStringLiteral("%1 positions seen").arg(seen.size())));
         double farthest = 0;
         for (const QPoint& p : seen) farthest = std::max(farthest, Distance(p, start));
-        QVERIFY2(farthest <= 20, qPrintable(QStringLiteral("the panel went %1 px from its start").arg(farthest)));
+        QVERIFY2(farthest <= 15 * std::sqrt(2.0) + 0.01,
+                 qPrintable(QStringLiteral("the panel went %1 px from its start").arg(farthest)));
         QVERIFY2(farthest >= 5, "the panel did not shake");
     }
 
@@ -104,7 +119,7 @@ private slots:
         QCOMPARE(x_.FindWindows(ExactName(kQuestionTitle)).size(), 1);
 
         QVERIFY2(ui_.AnswerBox(box, QStringLiteral("Return")), qPrintable(ui_.Why()));
-        QVERIFY(x_.Key(QStringLiteral("BackSpace")));
+        QVERIFY2(PressRunKey(plot, QStringLiteral("BackSpace")), "no window of the program got the focus back");
         QVERIFY2(WaitUntil([&] { return !ui_.IsShown(plot); }, 5000), "the plot window stayed after Backspace");
         // A nested run would now ask again, with no plot window.
         QVERIFY2(!WaitUntil([&] { return !x_.FindWindows(ExactName(kQuestionTitle)).isEmpty(); }, 2000),
@@ -171,7 +186,7 @@ private slots:
         QVERIFY2(ui_.StartAndConfirm(), qPrintable(ui_.Why()));
         QString plot = ui_.PlotWindow();
         QVERIFY2(!plot.isEmpty(), qPrintable(ui_.Why()));
-        QVERIFY(x_.Key(QStringLiteral("BackSpace")));
+        QVERIFY2(PressRunKey(plot, QStringLiteral("BackSpace")), "no window of the program got the focus back");
         QVERIFY2(WaitUntil([&] { return !ui_.IsShown(plot); }, 5000), "the plot window stayed after Backspace");
 
         const std::pair<const Control*, QString> hostile[] = {
@@ -208,7 +223,7 @@ private slots:
         const QRect topRows(0, 0, area.width(), 2);
         const double topShare = double(CountColour(shot, topRows, kRed)) / area.width();
         QVERIFY2(topShare < 0.1, qPrintable(QStringLiteral("red covers %1 of the top rows").arg(topShare)));
-        QVERIFY(x_.Key(QStringLiteral("BackSpace")));
+        QVERIFY2(PressRunKey(plot, QStringLiteral("BackSpace")), "no window of the program got the focus back");
         QVERIFY2(WaitUntil([&] { return !ui_.IsShown(plot); }, 5000), "the plot window stayed after Backspace");
     }
 
@@ -258,7 +273,7 @@ private slots:
         QVERIFY(ui_.IsShown(plot));
         QCOMPARE(x_.WindowName(plot), kRunningCaption);
         SaveArtifact(x_.CaptureArea(x_.Window(plot).area), QStringLiteral("hostile_after_y.png"));
-        QVERIFY(x_.Key(QStringLiteral("BackSpace")));
+        QVERIFY2(PressRunKey(plot, QStringLiteral("BackSpace")), "no window of the program got the focus back");
         QVERIFY2(WaitUntil([&] { return !ui_.IsShown(plot); }, 5000), "the plot window stayed after Backspace");
     }
 };
