@@ -143,7 +143,11 @@ void TForm::Show() {
 void TForm::ShowMaximised(const std::function<bool()>& abandonWait) {
     if (!WindowSystemPlacesWindows()) return ShowMaximisedNatively(abandonWait);
     const bool restore = !isVisible() || isMinimized();
-    if (restore) showMaximized();
+    // A window minimised while maximised comes back as it was. Qt would instead drop the
+    // maximised state and set it again, and between the two the window manager shrinks
+    // the window to its normal size, where the first frame could be drawn.
+    const bool deiconified = isVisible() && isMinimized() && isMaximized() && x11::Deiconify(*this);
+    if (restore && !deiconified) showMaximized();
     raise();
     activateWindow();
     if (restore || x11::Available()) WaitUntilInFront(restore, abandonWait);

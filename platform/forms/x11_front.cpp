@@ -120,4 +120,13 @@ void RequestFront(const QWidget& window, std::uint32_t userTime) {
     xcb_flush(c);
 }
 
+bool Deiconify(const QWidget& window) {
+    xcb_connection_t* c = Connection();
+    const auto id = static_cast<xcb_window_t>(window.internalWinId());
+    if (!c || id == XCB_WINDOW_NONE) return false;
+    xcb_map_window(c, id);
+    xcb_flush(c);
+    return true;
+}
+
 }  // namespace x11

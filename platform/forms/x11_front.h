@@ -31,4 +31,8 @@ bool InFrontOfProgram(const QWidget& window);
 // its siblings).
 void RequestFront(const QWidget& window, std::uint32_t userTime);
 
+// Asks the window manager to show a minimised window again in the state it had, as a
+// client does by mapping its iconic window. False when nothing was sent (no X server).
+bool Deiconify(const QWidget& window);
+
 }  // namespace x11
