@@ -162,14 +162,18 @@ public:
 
         openbox_.setProcessEnvironment(Environment());
         openbox_.setProgram(QStringLiteral("openbox"));
+        QStringList arguments;
+        const QString config = WriteWindowManagerConfig();
+        if (!config.isEmpty()) arguments << QStringLiteral("--config-file") << config;
         if (wmLogPath.isEmpty()) {
             openbox_.setStandardOutputFile(QProcess::nullDevice());
             openbox_.setStandardErrorFile(QProcess::nullDevice());
         } else {
-            openbox_.setArguments({QStringLiteral("--debug"), QStringLiteral("--debug-focus")});
+            arguments << QStringLiteral("--debug") << QStringLiteral("--debug-focus");
             openbox_.setProcessChannelMode(QProcess::MergedChannels);
             openbox_.setStandardOutputFile(wmLogPath);
         }
+        openbox_.setArguments(arguments);
         openbox_.start();
         if (!openbox_.waitForStarted(5000)) return Fail(error, QStringLiteral("openbox did not start"));
         const bool wmUp = WaitUntil(
@@ -180,6 +184,24 @@ public:
             10000, 200);
         if (!wmUp) return Fail(error, QStringLiteral("openbox did not come up on ") + display_);
         return true;
+    }
+
+    // openbox's installed settings without the iconify animation, written to the
+    // session's runtime directory; its path, or empty (openbox's defaults) when the
+    // installed file is missing or has no such setting. The animation redraws a
+    // minimised window's frame over the windows below for a moment after the window is
+    // gone, so a click given right after a minimise landed on that frame.
+    QString WriteWindowManagerConfig() const {
+        QFile installed(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+        if (!installed.open(QIODevice::ReadOnly)) return {};
+        QByteArray config = installed.readAll();
+        const QByteArray animated("<animateIconify>yes</animateIconify>");
+        if (!config.contains(animated)) return {};
+        config.replace(animated, QByteArray("<animateIconify>no</animateIconify>"));
+        const QString path = runtimeDir_.filePath(QStringLiteral("openbox-rc.xml"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config) != config.size()) return {};
+        return path;
     }
 
     // Uses an X server that someone else runs (Xwayland under weston) instead of
