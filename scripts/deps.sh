@@ -22,7 +22,7 @@ packages=(
   # scripts/check-clean-install.sh)
   dpkg-dev file desktop-file-utils appstream librsvg2-bin lintian man-db debootstrap
   # the fuzz targets (scripts/fuzz.sh)
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
   # the arm64 build of the SIMD kernels and its run under qemu (scripts/arm64-check.sh)
   g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64
 )
