@@ -1,25 +1,36 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian package into a fresh, minimal Debian 12 root and checks that the
-# program a user gets there looks exactly as on the build machine:
-#   1. debootstrap a minbase bookworm root from the mirror the machine's apt uses;
-#   2. apt-get install the built .deb there (apt resolves its dependencies; no
-#      recommended packages, so the package's own dependencies must be complete);
-#   3. on one Xvfb screen with openbox, capture the control panel of the build
-#      machine's binary, then of the binary installed in the root (run in the root by
-#      chroot; only the X socket is shared);
-#   4. the two must be pixel-identical (ImageMagick compare -metric AE); the installed
-#      program must have the same font files open as the build machine's, each from a
-#      package that came with it.
-# The screenshots stay in <build-folder>/clean-root/. Needs root (runs itself through
+# Installs the Debian package into a fresh, minimal root of a Debian release and checks
+# that the program a user gets there looks exactly as a reference build of the same
+# release, and that removing and purging it leaves nothing behind:
+#   1. debootstrap a minbase root of the reference's release (the host's, or that of the
+#      root the reference runs in) from the mirror the machine's apt uses;
+#   2. apt-get install the .deb there, without recommended packages, so the package's
+#      own dependencies must be complete;
+#   3. on one Xvfb screen with openbox, capture the control panel of the reference
+#      program, then of the program installed in the root (run there by chroot; only the
+#      X socket is shared);
+#   4. the two must be pixel-identical (ImageMagick compare -metric AE), so every label is
+#      whole in the installed program as in the reference; the installed program must have
+#      the same font files open, each from a package that came with it;
+#   5. apt-get remove, then purge: none of the package's files is left, and removing what
+#      came with it (autoremove) gives back the root's first set of packages.
+# The screenshots stay in <deb's folder>/clean-root/. Needs root (runs itself through
 # sudo otherwise) and the network to the Debian mirror.
-#   scripts/check-clean-install.sh [build-folder]     (default: build-package)
+#   scripts/check-clean-install.sh [--reference-root DIR] <deb> <reference-binary>
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(realpath -m "${1:-$root/build-package}")"
-if [ "$(id -u)" -ne 0 ]; then exec sudo -- "$0" "$build"; fi
+if [ "$(id -u)" -ne 0 ]; then exec sudo -- "$0" "$@"; fi
+# shellcheck source=scripts/lib/debian_root.sh
+source "$root/scripts/lib/debian_root.sh"
 
-suite=bookworm
+reference_root=""
+if [ "${1:-}" = "--reference-root" ]; then reference_root="$(realpath "$2")"; shift 2; fi
+[ $# -eq 2 ] || { echo "usage: scripts/check-clean-install.sh [--reference-root DIR] <deb> <reference-binary>" >&2; exit 2; }
+deb="$(realpath "$1")"
+reference="$2"
+
+suite="$(codename_of "$reference_root")"
 panel_caption="Korvane / Free Particle"
 shots=6   # captures per program, 250 ms apart: the edit's text cursor blinks at 1 Hz
 
@@ -27,90 +38,39 @@ started=$SECONDS
 phase() { echo "[$((SECONDS - started)) s] $*"; }
 die() { echo "check-clean-install: $*" >&2; exit 1; }
 
-deb="$("$root/scripts/package.sh" "$build")"
-binary="$build/shell/free-particle"
-[ -x "$binary" ] || die "no program binary at $binary"
-out="$build/clean-root"
+[ -x "$reference_root$reference" ] || die "no reference program at $reference_root$reference"
+out="$(dirname "$deb")/clean-root"
 rm -rf "$out"
 mkdir -p "$out"
 
 work="$(mktemp -d "${TMPDIR:-/var/tmp}/fp-clean-root.XXXXXX")"
 rootfs="$work/root"
 pids=()
-mounts=()
 
-# Ends what the script started and unmounts the root's mounts, innermost first. The
-# root is deleted only when nothing is mounted in it any more.
+# Ends what the script started, then unmounts the roots' mounts and deletes the root.
 cleanup() {
-  local pid m i
+  local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    m="${mounts[i]}"
-    umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || echo "check-clean-install: could not unmount $m" >&2
-  done
-  if [ -d "$rootfs" ] && findmnt -rn -o TARGET | grep -q "^$rootfs"; then
-    echo "check-clean-install: something is still mounted under $rootfs; left in place" >&2
-  else
-    rm -rf --one-file-system "$work"
-  fi
+  cleanup_roots "$work"
 }
 trap cleanup EXIT
 
-# The first archive URI that the machine's apt sources give for a suite (one-line and
-# deb822 formats); the default Debian mirror when none does.
-mirror_for() {
-  local wanted="$1" fallback="$2" uri
-  uri="$(
-    {
-      cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-        sed -E 's/\[[^]]*\]//' | awk -v s="$wanted" '$1 == "deb" && $3 == s { print $2 }'
-      cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        awk -v s="$wanted" 'BEGIN { RS = ""; FS = "\n" }
-          { uris = ""; hit = 0
-            for (i = 1; i <= NF; i++) {
-              if ($i ~ /^URIs:/) { uris = $i; sub(/^URIs:[ \t]*/, "", uris); split(uris, u, /[ \t]+/) }
-              if ($i ~ /^Suites:/) { n = split($i, f, /[ \t]+/); for (j = 2; j <= n; j++) if (f[j] == s) hit = 1 }
-            }
-            if (hit && uris != "") print u[1] }'
-    } | head -n 1
-  )" || true   # a machine without one of the two kinds of source files
-  echo "${uri:-$fallback}"
-}
-mirror="$(mirror_for "$suite" http://deb.debian.org/debian)"
-security="$(mirror_for "$suite-security" http://deb.debian.org/debian-security)"
+phase "debootstrap --variant=minbase $suite"
+make_root "$suite" "$rootfs" minbase "$out/debootstrap.log" || die "no $suite root"
+share_x_sockets "$rootfs"
 
-in_root() { chroot "$rootfs" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C "$@"; }
-mount_in_root() {   # mount_in_root <target in the root> <mount arguments...>
-  local target="$rootfs$1"; shift
-  mkdir -p "$target"
-  mount "$@" "$target"
-  mounts+=("$target")
-}
-
-phase "debootstrap --variant=minbase $suite from $mirror"
-debootstrap --variant=minbase "$suite" "$rootfs" "$mirror" >"$out/debootstrap.log" 2>&1 ||
-  { tail -n 20 "$out/debootstrap.log" >&2; die "debootstrap failed (log: $out/debootstrap.log)"; }
-mount_in_root /proc -t proc proc
-mount_in_root /dev --bind /dev
-mount_in_root /tmp/.X11-unix --bind /tmp/.X11-unix
-cat >"$rootfs/etc/apt/sources.list" <<EOF
-deb $mirror $suite main
-deb $mirror $suite-updates main
-deb $security $suite-security main
-EOF
-
-fonts_in_root() { in_root find /usr/share/fonts /usr/local/share/fonts -type f 2>/dev/null || true; }
+fonts_in_root() { in_root "$rootfs" find /usr/share/fonts /usr/local/share/fonts -type f 2>/dev/null || true; }
 [ -z "$(fonts_in_root)" ] || die "the fresh root already has fonts: $(fonts_in_root | head -n 3)"
-in_root dpkg-query -W -f '${Package}\n' | sort >"$work/before"
+in_root "$rootfs" dpkg-query -W -f '${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort >"$work/before"
 
 phase "apt-get install $(basename "$deb") into the root"
 cp "$deb" "$rootfs/root/"
 {
-  in_root apt-get update &&
-    in_root DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "/root/$(basename "$deb")"
+  in_root "$rootfs" apt-get update &&
+    in_root "$rootfs" apt-get install -y --no-install-recommends "/root/$(basename "$deb")"
 } >"$out/apt.log" 2>&1 || { tail -n 20 "$out/apt.log" >&2; die "apt-get install failed (log: $out/apt.log)"; }
-in_root dpkg-query -W -f '${Package}\n' | sort >"$work/after"
+in_root "$rootfs" dpkg-query -W -f '${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort >"$work/after"
 comm -13 "$work/before" "$work/after" >"$out/installed-packages"
 echo "     apt installed $(wc -l <"$out/installed-packages") packages with free-particle"
 
@@ -146,71 +106,98 @@ shoot() {
     sleep 0.1
   done
   [ -n "$id" ] || die "$name: no window \"$panel_caption\" within 15 s"
-  sleep 1
+  wait_until_steady "$id" "$name" || die "$name: the panel did not settle within 10 s"
   for i in $(seq "$shots"); do
     import -window "$id" "$out/$name-$i.png"
     sleep 0.25
   done
 }
+# wait_until_steady <window> <name>: until two captures 300 ms apart are the same (the
+# panel is drawn; the text cursor's 500 ms phases leave such pairs often), 10 s at most.
+wait_until_steady() {
+  local id="$1" name="$2" previous="$work/$2-steady-a.png" next="$work/$2-steady-b.png"
+  import -window "$id" "$previous"
+  for _ in $(seq 30); do
+    sleep 0.3
+    import -window "$id" "$next"
+    compare -metric AE "$previous" "$next" null: 2>/dev/null && return 0
+    mv "$next" "$previous"
+  done
+  return 1
+}
 end_program() {
   kill "$program_pid" 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
-  while [ -n "$(panel_window)" ]; do sleep 0.1; done
+  for _ in $(seq 100); do [ -n "$(panel_window)" ] || return 0; sleep 0.1; done
+  die "the panel was still shown 10 s after its program ended"
 }
 
 # The font files a program has mapped (FreeType maps the fonts it opens), from its
 # /proc/<pid>/maps on standard input.
 font_files() { awk '{ print $6 }' | grep -E '\.(ttf|otf|ttc|pfb|pfa|otb)$' | sort -u || true; }
 
-phase "the build machine's program"
-mkdir -m 700 "$work/home" "$work/runtime"
-shoot build-machine env -i "${program_env[@]}" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$binary"
-font_files <"/proc/$program_pid/maps" >"$out/fonts-build-machine"
+# in_reference <command...>: runs the command where the reference program lives.
+in_reference() { if [ -n "$reference_root" ]; then in_root "$reference_root" "$@"; else "$@"; fi; }
+reference_runtime=/run/fp-reference-runtime
+phase "the reference program ($reference_root$reference)"
+if [ -n "$reference_root" ]; then
+  share_x_sockets "$reference_root"
+  reference_command=(chroot "$reference_root" /usr/bin/env -i HOME=/root)
+else
+  mkdir -m 700 "$work/home"
+  reference_command=(env -i HOME="$work/home")
+fi
+in_reference rm -rf "$reference_runtime"
+in_reference mkdir -m 700 "$reference_runtime"
+shoot reference "${reference_command[@]}" "${program_env[@]}" XDG_RUNTIME_DIR="$reference_runtime" "$reference"
+# Read where the program runs, the paths of its mapped files are its own.
+in_reference cat "/proc/$program_pid/maps" | font_files >"$out/fonts-reference"
 end_program
+in_reference rm -rf "$reference_runtime"
 
 phase "the program installed in the root"
 mkdir -m 700 "$rootfs/run/fp-runtime"
 shoot clean-root chroot "$rootfs" /usr/bin/env -i "${program_env[@]}" HOME=/root XDG_RUNTIME_DIR=/run/fp-runtime \
   /usr/bin/free-particle
 # Read in the root, the paths of its mapped files are the root's own.
-in_root cat "/proc/$program_pid/maps" | font_files >"$out/fonts-clean-root"
+in_root "$rootfs" cat "/proc/$program_pid/maps" | font_files >"$out/fonts-clean-root"
 end_program
 
 failures=0
 fail() { failures=$((failures + 1)); echo "FAIL $1"; }
 
-# Every capture in the root must equal one of the build machine's: the captures differ
+# Every capture in the root must equal one of the reference's: the captures differ
 # only in the phase of the blinking text cursor.
-same_as_build_machine() {
+same_as_reference() {
   local shot="$1" reference differences=()
-  for reference in "$out"/build-machine-*.png; do
+  for reference in "$out"/reference-*.png; do
     compare -metric AE "$reference" "$shot" null: 2>/dev/null && return 0
     differences+=("$(compare -metric AE "$reference" "$shot" null: 2>&1)")
   done
-  compare -metric AE "$out/build-machine-1.png" "$shot" "${shot%.png}-diff.png" 2>/dev/null || true
-  echo "pixels that differ from each of the build machine's captures: ${differences[*]}"
+  compare -metric AE "$out/reference-1.png" "$shot" "${shot%.png}-diff.png" 2>/dev/null || true
+  echo "pixels that differ from each of the reference's captures: ${differences[*]}"
   return 1
 }
 for shot in "$out"/clean-root-?.png; do
-  if why="$(same_as_build_machine "$shot")"; then
-    echo "ok   $(basename "$shot") is pixel-identical to the build machine's panel"
+  if why="$(same_as_reference "$shot")"; then
+    echo "ok   $(basename "$shot") is pixel-identical to the reference's panel"
   else
     fail "$(basename "$shot"): $why (see ${shot%.png}-diff.png)"
   fi
 done
 
-# The same faces as on the build machine (the message boxes use the default sans-serif
+# The same faces as the reference (the message boxes use the default sans-serif
 # face, which the panel's capture does not show), each from a package that came with
 # free-particle.
-if diff "$out/fonts-build-machine" "$out/fonts-clean-root" >"$work/font-differences"; then
-  echo "ok   the installed program has the build machine's font files open: $(paste -sd' ' "$out/fonts-clean-root")"
+if diff "$out/fonts-reference" "$out/fonts-clean-root" >"$work/font-differences"; then
+  echo "ok   the installed program has the reference's font files open: $(paste -sd' ' "$out/fonts-clean-root")"
 else
-  fail "the installed program has other font files open than the build machine's (< build machine, > root):"
+  fail "the installed program has other font files open than the reference's (< reference, > root):"
   sed 's/^/     /' "$work/font-differences"
 fi
 [ -s "$out/fonts-clean-root" ] || fail "the installed program has no font file open"
 while IFS= read -r font; do
-  owner="$(in_root dpkg-query -S "$font" 2>/dev/null | cut -d: -f1)" || owner=""
+  owner="$(in_root "$rootfs" dpkg-query -S "$font" 2>/dev/null | cut -d: -f1)" || owner=""
   if [ -n "$owner" ] && grep -qx "$owner" "$out/installed-packages"; then
     echo "ok   $font is from $owner, installed with free-particle"
   else
@@ -218,9 +205,37 @@ while IFS= read -r font; do
   fi
 done <"$out/fonts-clean-root"
 
+# Removing and purging the package leaves none of its files; removing what came with it
+# gives back the fresh root's packages.
+phase "apt-get remove, purge and autoremove free-particle"
+in_root "$rootfs" dpkg-query -L free-particle | sort >"$work/package-files"
+{
+  in_root "$rootfs" apt-get remove -y free-particle &&
+    in_root "$rootfs" apt-get purge -y free-particle &&
+    in_root "$rootfs" apt-get autoremove --purge -y
+} >>"$out/apt.log" 2>&1 || fail "apt-get remove, purge or autoremove failed (log: $out/apt.log)"
+left=()
+while IFS= read -r path; do
+  # Directories that other packages share (/usr, /usr/share/...) stay, files do not.
+  if [ -e "$rootfs$path" ] && [ ! -d "$rootfs$path" ]; then left+=("$path"); fi
+done <"$work/package-files"
+[ -e "$rootfs/usr/share/doc/free-particle" ] && left+=(/usr/share/doc/free-particle)
+if [ ${#left[@]} -eq 0 ]; then
+  echo "ok   no file of the package is left after remove and purge"
+else
+  fail "left after remove and purge: ${left[*]}"
+fi
+in_root "$rootfs" dpkg-query -W -f '${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort >"$work/purged"
+if diff "$work/before" "$work/purged" >"$work/package-differences"; then
+  echo "ok   after autoremove the root has exactly its first packages"
+else
+  fail "after autoremove the packages differ from the fresh root's (< fresh, > now):"
+  sed 's/^/     /' "$work/package-differences"
+fi
+
 phase "done"
 if [ "$failures" -ne 0 ]; then
   echo "check-clean-install: $failures checks FAILED; screenshots in $out" >&2
   exit 1
 fi
-echo "check-clean-install: the panel in a clean $suite root is pixel-identical to the build machine's ($((SECONDS - started)) s)"
+echo "check-clean-install: in a clean $suite root the panel is pixel-identical to the reference's, and remove and purge leave nothing ($((SECONDS - started)) s)"

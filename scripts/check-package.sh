@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package and checks it: control fields, run-time dependencies (Qt
-# and the fonts), version, the files that matter with their modes, the changelog, the
-# copyright file and the manual page, the desktop entry and the metainfo (validated as
-# packaged), the icon they name, that the committed icon PNGs are renderings of the
-# SVG, and lintian (no error or warning). One line per check; exits non-zero when any
-# check fails.
-#   scripts/check-package.sh [build-folder]     (default: build-package)
+# Builds the Debian source and binary packages (scripts/package.sh) and checks what
+# lintian does not: the run-time dependencies (Qt's platform plugins and the fonts),
+# the files that matter, that the manual page and the metainfo give the changelog's
+# version, the desktop entry and the metainfo (validated as packaged), the icon they
+# name, and that the committed icon PNGs are renderings of the SVG; then lintian on the
+# .changes, source and binary (no error or warning). One line per check; exits non-zero
+# when any check fails.
+#   scripts/check-package.sh [output-folder]     (default: build-package)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/icon.sh
 source "$root/scripts/icon.sh"
 
-deb="$("$root/scripts/package.sh" "${1:-$root/build-package}")"
+out="$(realpath -m "${1:-$root/build-package}")"
+"$root/scripts/deps.sh" package-checks >&2
+deb="$("$root/scripts/package.sh" "$out")"
+changes=("$out"/free-particle_*.changes)
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/tree"
@@ -36,21 +40,19 @@ check() {
 echo "Checking $deb"
 
 field() { dpkg-deb -f "$deb" "$1"; }
-equals() { [ "$1" = "$2" ] || { echo "got \"$1\", expected \"$2\""; return 1; }; }
-check "package name is free-particle" equals "$(field Package)" free-particle
-check "architecture is $(dpkg --print-architecture)" equals "$(field Architecture)" "$(dpkg --print-architecture)"
-
 depends="$(field Depends)"
-depends_on() { grep -Eq "(^|[ ,])$1([ ,(]|\$)" <<<"$depends" || { echo "Depends: $depends"; return 1; }; }
+depends_on() { grep -Eq "(^|[ ,|])$1([ ,|(]|\$)" <<<"$depends" || { echo "Depends: $depends"; return 1; }; }
 check "Depends names the Qt 6 widgets library (libqt6widgets6)" depends_on libqt6widgets6
-check "Depends names the layout's fonts (fonts-liberation: Liberation Sans Narrow and Serif)" depends_on fonts-liberation
+check "Depends names Qt's platform plugins (qt6-qpa-plugins)" depends_on qt6-qpa-plugins
+narrow_face() {
+  grep -Fq 'fonts-liberation-sans-narrow | fonts-liberation (<< 1:2)' <<<"$depends" || { echo "Depends: $depends"; return 1; }
+}
+check "Depends names Liberation Sans Narrow's package on Debian 13 and 12" narrow_face
+check "Depends names Liberation Serif's package (fonts-liberation)" depends_on fonts-liberation
 check "Depends names the default sans-serif face (fonts-dejavu-core)" depends_on fonts-dejavu-core
 version="$(field Version)"
-debian_revision() { [[ "$version" =~ ^[0-9][^-]*-[0-9][^-]*$ ]] || { echo "Version: $version"; return 1; }; }
-check "version $version has a Debian revision" debian_revision
 
 # The files that matter, wherever else the package may grow.
-dpkg-deb -c "$deb" >"$work/contents"
 doc="usr/share/doc/free-particle"
 wanted_files() {
   echo "usr/bin/free-particle"
@@ -60,7 +62,7 @@ wanted_files() {
   for size in "${icon_sizes[@]}"; do echo "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"; done
   echo "usr/share/man/man1/free-particle.1.gz"
   echo "$doc/copyright"
-  echo "$doc/changelog.Debian.gz"
+  echo "$doc/changelog.gz"
 }
 has_files() {
   local file status=0
@@ -70,36 +72,23 @@ has_files() {
   return $status
 }
 check "holds the binary, desktop entry, metainfo, icons, manual page, copyright and changelog" has_files
-# Everything root's; the binary and directories rwxr-xr-x, other files rw-r--r--.
-modes_and_owners() {
-  awk '$2 != "root/root" { print "owner " $2 ": " $6; bad = 1 }
-       $1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1 ": " $6; bad = 1 }
-       $1 ~ /^-/ && $6 == "./usr/bin/free-particle" && $1 != "-rwxr-xr-x" { print $1 ": " $6; bad = 1 }
-       $1 ~ /^-/ && $6 != "./usr/bin/free-particle" && $1 != "-rw-r--r--" { print $1 ": " $6; bad = 1 }
-       END { exit bad }' "$work/contents"
+# The changelog is the one place the version is written; the manual page and the
+# metainfo's newest release must give the same.
+manual_page_version() {
+  local th
+  th="$(zcat "$work/tree/usr/share/man/man1/free-particle.1.gz" | grep -m1 '^\.TH')"
+  [[ "$th" == *"\"free-particle $version\""* ]] || { echo "$th"; return 1; }
 }
-check "files and directories are root's, with Debian's usual modes" modes_and_owners
-
-# The changelog's top entry is this package's version.
-changelog_version() {
-  local top
-  top="$(zcat "$work/tree/$doc/changelog.Debian.gz" | head -n 1)"
-  [[ "$top" == "free-particle ($version) "* ]] || { echo "top entry: $top"; return 1; }
+check "manual page is for version $version" manual_page_version
+metainfo_version() {
+  local newest
+  newest="$(grep -m1 -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)"
+  [ "$newest" = "$version" ] || { echo "newest release in the metainfo: $newest"; return 1; }
 }
-check "changelog's top entry is version $version" changelog_version
-# A machine-readable copyright file that licenses the program under GPL-3.0-or-later.
-copyright_file() {
-  local file="$work/tree/$doc/copyright"
-  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$file" || { echo "no DEP-5 Format line"; return 1; }
-  awk '/^Files: \*$/ { files = 1; next } files && /^License:/ { print; exit }' "$file" | grep -qx 'License: GPL-3+' ||
-    { echo "Files: * is not under License: GPL-3+"; return 1; }
-}
-check "copyright file is DEP-5, the program under GPL-3+" copyright_file
-manual_page() { man --warnings -l "$work/tree/usr/share/man/man1/free-particle.1.gz" 2>&1 >/dev/null | grep . && return 1; return 0; }
-check "manual page formats without warnings (man --warnings)" manual_page
 
 desktop="$work/tree/usr/share/applications/$app_id.desktop"
 metainfo="$work/tree/usr/share/metainfo/$app_id.metainfo.xml"
+check "metainfo's newest release is version $version" metainfo_version
 # desktop-file-validate fails only on errors; its warnings count as failures here too.
 validate_desktop() {
   local out
@@ -109,11 +98,22 @@ validate_desktop() {
 }
 check "desktop entry is valid (desktop-file-validate)" validate_desktop
 # appstreamcli fails only on errors and warnings; its infos (a missing content rating,
-# a summary ending in a dot) count as failures here too.
+# a summary ending in a dot) count as failures here too, but one: AppStream before 1.0
+# does not know the <developer> element that 1.0 asks for instead of <developer_name>.
 validate_metainfo() {
-  local out
+  local out notices
   out="$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1)" || { echo "$out"; return 1; }
-  if grep -Eq '^[EWI]: ' <<<"$out"; then echo "$out"; return 1; fi
+  notices="$(grep -E '^[EWI]: ' <<<"$out")" || return 0
+  if appstream_before_1_0; then
+    notices="$(grep -Ev '^I: [^ ]+ unknown-tag developer$' <<<"$notices")" || return 0
+  fi
+  echo "$out"
+  return 1
+}
+appstream_before_1_0() {
+  local v
+  v="$(dpkg-query -W -f='${Version}' appstream)"
+  dpkg --compare-versions "$v" lt 1.0
 }
 check "metainfo is valid, without warnings or infos (appstreamcli validate --no-net)" validate_metainfo
 check "metainfo, desktop entry and icon agree as installed (appstreamcli validate-tree --no-net)" \
@@ -148,15 +148,17 @@ pngs_match_svg() {
 }
 check "icon PNGs are renderings of the SVG" pngs_match_svg
 
-# lintian, as a distribution runs it: no error and no warning, infos shown.
+# lintian, as a distribution runs it, on the source and the binary package: no error
+# and no warning, infos shown.
 run_lintian() {
   local as_root=()
   if [ "$(id -u)" -eq 0 ]; then as_root=(--allow-root); fi
-  lintian "${as_root[@]}" --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1
+  [ ${#changes[@]} -eq 1 ] || { echo "expected one .changes in $out: ${changes[*]}"; return 1; }
+  lintian "${as_root[@]}" --fail-on error,warning --display-info "${changes[0]}" >"$work/lintian" 2>&1
   local status=$?
   [ $status -eq 0 ] && ! grep -Eq '^[EW]: ' "$work/lintian"
 }
-check "lintian reports no error and no warning" run_lintian
+check "lintian $(lintian --print-version) reports no error and no warning" run_lintian
 echo "lintian:"
 sed 's/^/     /' "$work/lintian"
 

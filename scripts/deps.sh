@@ -1,50 +1,111 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages the build, the tests and the end-to-end tests need,
-# when any of them is missing. Runs apt-get as root, or through sudo.
+# Installs the Debian packages that a purpose needs, when any of them is missing. Runs
+# apt-get as root, or through sudo.
+#   scripts/deps.sh run       building and running the program (scripts/run.sh)
+#   scripts/deps.sh package   run, and building the Debian package (scripts/package.sh)
+#   scripts/deps.sh package-checks   package, and its checks (scripts/check-package.sh)
+#   scripts/deps.sh test      package-checks, and every test (scripts/test.sh; the default)
+# Works on Debian 12 and 13. A need that the releases meet under different names is
+# written "a|b": the first name this release's apt knows is installed.
 set -euo pipefail
+purpose="${1:-test}"
 
-packages=(
-  g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libgl1-mesa-dev libvulkan-dev libxkbcommon-dev
+run_packages=(
+  g++ cmake ninja-build pkgconf
+  qt6-base-dev libgl-dev libvulkan-dev libxkbcommon-dev
   # libxcb: the X probe that chooses the platform plugin, and the window manager's
   # stacking order read on the connection Qt's xcb platform uses
   libxcb1-dev
-  libbenchmark-dev libhwy-dev
+  # fontconfig: a metric-compatible face where the layout's exact family is missing
+  libfontconfig-dev
+  libhwy-dev
+  # the faces the layout is measured in, and the default sans-serif face of the boxes;
+  # Debian 13 ships Liberation Sans Narrow on its own, 12 inside fonts-liberation
+  fonts-dejavu-core fonts-liberation "fonts-liberation-sans-narrow|fonts-liberation"
+  # the native platform plugin for a Wayland session without Xwayland
+  qt6-wayland
+)
+package_packages=(
+  dpkg-dev debhelper fakeroot
+)
+package_check_packages=(
+  file desktop-file-utils appstream librsvg2-bin imagemagick lintian
+)
+test_packages=(
+  libbenchmark-dev
   xvfb xauth openbox xdotool imagemagick x11-utils
   # the end-to-end test in a Wayland session (tests/e2e/tst_e2e_wayland.cpp)
-  weston xwayland qt6-wayland
+  weston xwayland
   # the screen reader's view in the end-to-end tests: a session bus, the AT-SPI bus and
   # registry, and pyatspi to read them
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-  fonts-dejavu-core fonts-liberation
-  # the Debian package and its checks (scripts/package.sh, scripts/check-package.sh,
-  # scripts/check-clean-install.sh)
-  dpkg-dev file desktop-file-utils appstream librsvg2-bin lintian man-db debootstrap
+  # the package installed into fresh roots and built on the other supported release
+  # (scripts/check-clean-install.sh, scripts/check-release.sh)
+  debootstrap
   # the fuzz targets (scripts/fuzz.sh)
   clang libclang-rt-dev
   # the arm64 build of the SIMD kernels and its run under qemu (scripts/arm64-check.sh)
   g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+case "$purpose" in
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  package-checks) packages=("${run_packages[@]}" "${package_packages[@]}" "${package_check_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${package_check_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [run|package|package-checks|test]" >&2; exit 2 ;;
+esac
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+native_arch="$(dpkg --print-architecture)"
+# installed <name[:arch]>: that package is installed for the named (else this machine's) architecture.
+installed() {
+  local arch="${1#*:}" status
+  [ "$arch" != "$1" ] || arch="$native_arch"
+  status="$(dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null)" || return 1
+  grep -Eqx "($arch|all) install ok installed" <<<"$status"
+}
+# has_candidate <name>: this release's apt can install it.
+has_candidate() {
+  local policy
+  policy="$(apt-cache policy "$1" 2>/dev/null)" || return 1
+  grep -q '^  Candidate: [^(]' <<<"$policy"
+}
+# choose <a|b|...>: the first name this release has; nothing when apt knows none of them.
+choose() {
+  local names p
+  IFS='|' read -ra names <<<"$1"
+  [ ${#names[@]} -gt 1 ] || { echo "$1"; return; }
+  for p in "${names[@]}"; do if has_candidate "$p"; then echo "$p"; return; fi; done
+}
+updated=""
+update() { [ -n "$updated" ] || { $sudo apt-get update -qq; updated=1; }; }
+
+# Packages of another architecture (name:arch) need it added to dpkg first.
+for need in "${packages[@]}"; do
+  case "$need" in
+    *:*) arch="${need#*:}"
+         if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+           $sudo dpkg --add-architecture "$arch"
+           updated=""
+         fi ;;
+  esac
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  # Packages of another architecture (name:arch) need it added to dpkg first.
-  for p in "${missing[@]}"; do
-    case "$p" in
-      *:*) arch="${p#*:}"
-           dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch" ;;
-    esac
-  done
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+missing=()
+for need in "${packages[@]}"; do
+  name="$(choose "$need")"
+  if [ -z "$name" ]; then   # apt's lists are missing or old
+    update
+    name="$(choose "$need")"
+    [ -n "$name" ] || { echo "deps.sh: this release has none of: ${need//|/ }" >&2; exit 1; }
+  fi
+  installed "$name" || missing+=("$name")
+done
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+echo "Installing: ${missing[*]}"
+update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

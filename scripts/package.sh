@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package free-particle_<version>_<arch>.deb and prints its path.
-#   scripts/package.sh [build-folder]     (default: build-package)
-# A build folder that is not configured yet is set up for the program alone, without
-# tests; an existing one (e.g. the test build) is used as it is.
+# Builds the Debian source package and the binary package from debian/ with
+# dpkg-buildpackage, and prints the path of the .deb.
+#   scripts/package.sh [output-folder]     (default: build-package)
+# The source tree is copied to <output-folder>/free-particle-<version>/ and built there,
+# so the results (.dsc, .tar.xz, .deb, .changes, .buildinfo) land in the output folder
+# and the checkout stays clean. DEB_BUILD_OPTIONS passes through (nocheck skips the
+# build-time suites).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-dir="$(realpath -m "${1:-$root/build-package}")"
-"$root/scripts/deps.sh" >&2
-if [ ! -f "$dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_BUILD_TESTS=OFF >&2
-fi
-cmake --build "$dir" --target free-particle -j"$(nproc)" >&2
-rm -f "$dir"/packages/*.deb
-(cd "$dir" && cpack -G DEB -B "$dir/packages" >&2)
-debs=("$dir"/packages/*.deb)
+out="$(realpath -m "${1:-$root/build-package}")"
+"$root/scripts/deps.sh" package >&2
+
+version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
+src="$out/free-particle-$version"
+rm -rf "$out"
+mkdir -p "$src"
+# Everything but version control and the build folders.
+tar -C "$root" --exclude-vcs --anchored --exclude='./build*' --exclude=./out -cf - . | tar -C "$src" -xf -
+
+# The build dependencies as debian/control names them, on this release.
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -qq --no-install-recommends "$src" >&2
+
+(cd "$src" && dpkg-buildpackage -us -uc -j"$(nproc)" >&2)
+debs=("$out"/free-particle_"$version"_*.deb)
 if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "package.sh: expected one .deb in $dir/packages, found: ${debs[*]}" >&2
+  echo "package.sh: expected one .deb in $out, found: ${debs[*]}" >&2
   exit 1
 fi
 echo "${debs[0]}"

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Free Particle with its tests and runs them all:
-# the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest,
-# then the same suites built with the address and undefined-behaviour sanitizers, then
-# the Debian package's checks, the package installed into a fresh Debian 12 root
-# (scripts/check-clean-install.sh), the SIMD kernels built for arm64 and checked under
-# qemu (scripts/arm64-check.sh), and each fuzz target for about 30 seconds
-# (scripts/fuzz.sh).
+#   - the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest;
+#   - the same suites built with the address and undefined-behaviour sanitizers;
+#   - the Debian source and binary package built and checked, lintian included
+#     (scripts/check-package.sh), and installed into a fresh root of this release
+#     (scripts/check-clean-install.sh);
+#   - the package built, checked, tested (autopkgtest) and installed on the other
+#     supported Debian release (scripts/check-release.sh);
+#   - the SIMD kernels built for arm64 and checked under qemu (scripts/arm64-check.sh);
+#   - each fuzz target for about 30 seconds (scripts/fuzz.sh).
+# Each stage's time is printed as it ends.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" test
 jobs="$(nproc)"
+
+started=$SECONDS
+stage_started=$SECONDS
+stage_done() {
+  echo "== test.sh: $1 took $((SECONDS - stage_started)) s (total $((SECONDS - started)) s)"
+  stage_started=$SECONDS
+}
 
 build_and_test() {
   local dir="$1"; shift
@@ -20,17 +31,23 @@ build_and_test() {
 }
 
 build_and_test "$root/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage_done "the test build and its suites"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF
+stage_done "the sanitizer build and its suites"
 
-# The Debian package, from the test build: dependencies, contents, desktop entry,
-# metainfo, icon and lintian; then installed into a fresh Debian 12 root, where its
-# control panel must look exactly as the build machine's.
-"$root/scripts/check-package.sh" "$root/build-tests"
-"$root/scripts/check-clean-install.sh" "$root/build-tests"
+# The Debian package on this release. Its build-time suites are those that ran above,
+# so the package is built without them (nocheck); the other release's build runs them.
+DEB_BUILD_OPTIONS=nocheck "$root/scripts/check-package.sh" "$root/build-package"
+"$root/scripts/check-clean-install.sh" "$root"/build-package/free-particle_*.deb "$root/build-tests/shell/free-particle"
+stage_done "the package on this release"
+"$root/scripts/check-release.sh" "$root/build-release"
+stage_done "the package on the other release"
 
 # The SIMD kernels for arm64 (NEON and the variable-length SVE targets), run under qemu.
 "$root/scripts/arm64-check.sh" "$root/build-arm64"
+stage_done "the arm64 kernels"
 
 # Each fuzz target for a bounded time (skipped where clang is missing).
 "$root/scripts/fuzz.sh" 30
+stage_done "fuzzing"
