@@ -112,17 +112,18 @@ shoot() {
     sleep 0.25
   done
 }
-# wait_until_steady <window> <name>: until two captures 300 ms apart are the same (the
-# panel is drawn; the text cursor's 500 ms phases leave such pairs often), 10 s at most.
+# wait_until_steady <window> <name>: until a capture equals an earlier one, so the panel is
+# drawn and only its text cursor blinks; 10 s at most.
 wait_until_steady() {
-  local id="$1" name="$2" previous="$work/$2-steady-a.png" next="$work/$2-steady-b.png"
-  import -window "$id" "$previous"
-  for _ in $(seq 30); do
-    sleep 0.3
-    import -window "$id" "$next"
-    compare -metric AE "$previous" "$next" null: 2>/dev/null && return 0
-    mv "$next" "$previous"
+  local id="$1" name="$2" i earlier
+  for i in $(seq 30); do
+    import -window "$id" "$work/$name-steady-$i.png"
+    for earlier in $(seq $((i - 1))); do
+      compare -metric AE "$work/$name-steady-$earlier.png" "$work/$name-steady-$i.png" null: 2>/dev/null && return 0
+    done
+    sleep 0.2
   done
+  cp "$work/$name"-steady-*.png "$out/"
   return 1
 }
 end_program() {
@@ -211,7 +212,7 @@ phase "apt-get remove, purge and autoremove free-particle"
 in_root "$rootfs" dpkg-query -L free-particle | sort >"$work/package-files"
 {
   in_root "$rootfs" apt-get remove -y free-particle &&
-    in_root "$rootfs" apt-get purge -y free-particle &&
+    in_root "$rootfs" dpkg --purge free-particle &&
     in_root "$rootfs" apt-get autoremove --purge -y
 } >>"$out/apt.log" 2>&1 || fail "apt-get remove, purge or autoremove failed (log: $out/apt.log)"
 left=()

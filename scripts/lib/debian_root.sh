@@ -46,6 +46,7 @@ make_root() {
     { tail -n 20 "$log" >&2; echo "debootstrap of $suite failed (log: $log)" >&2; return 1; }
   mount_in_root "$dir" /proc -t proc proc
   mount_in_root "$dir" /dev --bind /dev
+  mount_in_root "$dir" /dev/pts --bind /dev/pts
   cat >"$dir/etc/apt/sources.list" <<SOURCES
 deb $mirror $suite main
 deb $mirror $suite-updates main
