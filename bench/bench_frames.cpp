@@ -86,7 +86,7 @@ PlotSwitches SwitchesOf(Family family) {
 // Wave numbers spread unevenly around K0, as a user clicks them in the editor.
 void PickByHand(int count) {
     const double k0 = SimulationState.K0;
-    for (int n = 1; n <= count; ++n) SetWaveEntry(n, k0 * (1 + 1.6 * (std::fmod(n * 0.6180339887498949, 1.0) - 0.5)));
+    for (int n = 1; n <= count; ++n) SetWaveEntry(SimulationState, n, k0 * (1 + 1.6 * (std::fmod(n * 0.6180339887498949, 1.0) - 0.5)));
     SimulationState.WaveCount = count;
 }
 
@@ -95,7 +95,7 @@ void SetUpRun(const Config& config) {
     fixture::SetDefaultRun(config.width, config.height, 0.04);
     SimulationState.TimeStep = 1;
     if (config.family == Family::HandPickedWaves) return PickByHand(config.waves);
-    ChooseAndFillWaveSet(WaveSetChoice{IsDiscrete(config.family), config.family == Family::BoxWaves, false,
+    ChooseAndFillWaveSet(SimulationState, WaveSetChoice{IsDiscrete(config.family), config.family == Family::BoxWaves, false,
                                        std::to_string(config.waves)});
 }
 

@@ -6,6 +6,17 @@
 
 #include "platform/rtl/fpguard.h"
 
+namespace {
+
+// Both parts on the calling thread, one after the other; their flags stay its own.
+int RunAlone(const std::function<void()>& callerPart, const std::function<void()>& workerPart) {
+    callerPart();
+    workerPart();
+    return 0;
+}
+
+}  // namespace
+
 ColumnWorker::~ColumnWorker() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -56,11 +67,19 @@ void ColumnWorker::Loop() {
 }
 
 int ColumnWorker::RunBoth(const std::function<void()>& callerPart, const std::function<void()>& workerPart) {
-    if (!EnsureStarted()) {
-        callerPart();
-        workerPart();
-        return 0;
+    if (busy_.exchange(true, std::memory_order_acquire)) {
+        // Nested in a call or concurrent with one: the worker thread is taken.
+        return RunAlone(callerPart, workerPart);
     }
+    struct Release {
+        std::atomic<bool>& busy;
+        ~Release() { busy.store(false, std::memory_order_release); }
+    } release{busy_};
+    if (!EnsureStarted()) return RunAlone(callerPart, workerPart);
+    return RunOnWorker(callerPart, workerPart);
+}
+
+int ColumnWorker::RunOnWorker(const std::function<void()>& callerPart, const std::function<void()>& workerPart) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = &workerPart;

@@ -8,6 +8,7 @@
 // and reports the fault flags the job raised, for the caller to raise on its own thread.
 // Likewise an exception the job throws is caught on the worker and thrown again on the
 // caller.
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -29,6 +30,9 @@ public:
     // too; the exception is then thrown here, on the caller. Where both throw, the
     // caller's exception wins, as when both run on the caller one after the other. The
     // worker stays usable.
+    // Re-entrant: a call made while another is in progress (from either part of that
+    // call, or from another thread) runs both of its parts on its own caller, one after
+    // the other, as without a second thread. The worker thread serves one call at a time.
     int RunBoth(const std::function<void()>& callerPart, const std::function<void()>& workerPart);
 
     // Whether a second thread is worth asking for on this machine.
@@ -37,6 +41,10 @@ public:
 private:
     bool EnsureStarted();
     void Loop();
+    int RunOnWorker(const std::function<void()>& callerPart, const std::function<void()>& workerPart);
+
+    // Set while a call has the worker thread; a call that cannot set it runs alone.
+    std::atomic<bool> busy_ = false;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -94,8 +94,7 @@ void DrawColumnLine(TCanvas& canvas, const EditorGeometry& g, int x) {
 
 // Column of entry j: (sqrt(Alpha)*S)*(WaveK[j]-K0) + C, rounded. A fault (Alpha < 0)
 // raises the platform error.
-int EntryColumn(const EditorGeometry& g, int j) {
-    const TSimulationState& s = SimulationState;
+int EntryColumn(const TSimulationState& s, const EditorGeometry& g, int j) {
     const double column =
         rtl::FpGuarded([&] { return (std::sqrt(s.Alpha) * g.S) * (s.WaveK[j] - s.K0) + g.C; });
     return rtl::RoundToInt32(column);
@@ -103,8 +102,7 @@ int EntryColumn(const EditorGeometry& g, int j) {
 
 // Why Alpha (the last run's Planck/(Mass*dispersion^2), or its box length with "Left
 // Wall") is not positive, in the control panel's words.
-std::string AlphaRefusal() {
-    const TSimulationState& s = SimulationState;
+std::string AlphaRefusal(const TSimulationState& s) {
     if (!s.RunStarted) return "run the simulation once first";
     std::string cause;
     if (s.Planck == 0)
@@ -118,10 +116,9 @@ std::string AlphaRefusal() {
 }
 
 // Why a press cannot make an entry, or an empty text when it can.
-std::string PressRefusal(const EditorGeometry& g) {
-    const TSimulationState& s = SimulationState;
+std::string PressRefusal(const TSimulationState& s, const EditorGeometry& g) {
     if (s.WaveCount >= MaxWaves) return "the set is full (" + rtl::IntToStr(MaxWaves) + " plane waves)";
-    if (!(s.Alpha > 0)) return AlphaRefusal();
+    if (!(s.Alpha > 0)) return AlphaRefusal(s);
     if (s.Mass == 0) return "the mass is zero";
     if (g.S == 0) return "the window is too narrow";
     return {};
@@ -129,42 +126,41 @@ std::string PressRefusal(const EditorGeometry& g) {
 
 // The entry a press in column x makes: k = ((x-C)/S)/sqrt(Alpha) + K0 by the entry
 // rule, computed aside; a floating-point fault raises the platform error.
-WaveEntry PressedEntry(const EditorGeometry& g, int x) {
-    const TSimulationState& s = SimulationState;
+WaveEntry PressedEntry(const TSimulationState& s, const EditorGeometry& g, int x) {
     return rtl::FpGuarded([&] {
         const double k = (static_cast<double>(std::int64_t{x} - g.C) / g.S) / std::sqrt(s.Alpha) + s.K0;
-        return WaveEntryOf(k, s.Alpha);
+        return WaveEntryOf(s, k, s.Alpha);
     });
 }
 
 }  // namespace
 
-void EditorDefine(const KEditorWindow& window) {
+void EditorDefine(TSimulationState& s, const KEditorWindow& window) {
     TForm& form = *window.Form3;
     if (window.Marker) window.Marker->Reset();
     form.Show();
     form.SetCaption("Define k=distribution (max. " + rtl::IntToStr(MaxWaves) + " planes).");
     const EditorGeometry g = ReadGeometry(form);
-    SimulationState.WaveCount = 0;
+    s.WaveCount = 0;
     TBitmap bitmap(g.W, g.H);
     DrawReferencePicture(bitmap.Canvas(), g);
     form.CopyPicture(bitmap);
     SetScreenCursor(TCursor::crCross);
 }
 
-void EditorHaveALook(const KEditorWindow& window) {
+void EditorHaveALook(const TSimulationState& s, const KEditorWindow& window) {
     TForm& form = *window.Form3;
     if (window.Marker) window.Marker->Reset();
     form.Show();
-    form.SetCaption(rtl::IntToStr(SimulationState.WaveCount) + " plane waves - k-distribution ");
+    form.SetCaption(rtl::IntToStr(s.WaveCount) + " plane waves - k-distribution ");
     const EditorGeometry g = ReadGeometry(form);
     TBitmap bitmap(g.W, g.H);
     TCanvas& canvas = bitmap.Canvas();
     DrawReferencePicture(canvas, g);
-    const int count = std::min(SimulationState.WaveCount, MaxWaves);
+    const int count = std::min(s.WaveCount, MaxWaves);
     try {
         // Without a profile (S = 0) there is no height to draw an entry to.
-        for (int j = 1; g.S > 0 && j <= count; ++j) DrawColumnLine(canvas, g, EntryColumn(g, j));
+        for (int j = 1; g.S > 0 && j <= count; ++j) DrawColumnLine(canvas, g, EntryColumn(s, g, j));
     } catch (...) {
         // What was drawn before the fault stays on the screen.
         form.CopyPicture(bitmap);
@@ -173,19 +169,19 @@ void EditorHaveALook(const KEditorWindow& window) {
     form.CopyPicture(bitmap);
 }
 
-void EditorMouseDown(const KEditorWindow& window, int x, int y) {
+void EditorMouseDown(TSimulationState& s, const KEditorWindow& window, int x, int y) {
     TForm& form = *window.Form3;
     const EditorGeometry g = ReadGeometry(form);
-    const std::string refusal = PressRefusal(g);
+    const std::string refusal = PressRefusal(s, g);
     if (!refusal.empty()) {
         form.SetCaption("No plane wave added: " + refusal);
         return;
     }
     // A count below zero is an empty set: the press makes entry 1.
-    const int n = std::max(SimulationState.WaveCount, 0) + 1;
+    const int n = std::max(s.WaveCount, 0) + 1;
     // The entry is stored first, so that a faulting press neither draws nor counts; on
     // a fault it keeps its earlier values.
-    StoreWaveEntry(n, PressedEntry(g, x));
+    StoreWaveEntry(s, n, PressedEntry(s, g, x));
 
     TBitmap bitmap(g.W, g.H);
     LoadPicture(form, bitmap);
@@ -194,25 +190,24 @@ void EditorMouseDown(const KEditorWindow& window, int x, int y) {
     DrawColumnLine(canvas, g, x);
     form.CopyPicture(bitmap);
 
-    SimulationState.WaveCount = n;
+    s.WaveCount = n;
     form.SetCaption(rtl::IntToStr(n) + " points have been defined");
     if (window.Edit9) window.Edit9->SetText(rtl::IntToStr(n));
 }
 
-std::string EditorPointText(const TForm& form, int x) {
+std::string EditorPointText(const TSimulationState& s, const TForm& form, int x) {
     const EditorGeometry g = ReadGeometry(form);
-    const std::string refusal = PressRefusal(g);
+    const std::string refusal = PressRefusal(s, g);
     if (!refusal.empty()) return "Marker at column " + rtl::IntToStr(x) + ", no plane wave can be added: " + refusal;
     try {
-        const WaveEntry entry = PressedEntry(g, x);
+        const WaveEntry entry = PressedEntry(s, g, x);
         return "Marker at k = " + ReadableNumber(entry.K) + ", amplitude " + ReadableNumber(entry.Amp);
     } catch (const rtl::Exception&) {
         return "Marker at column " + rtl::IntToStr(x) + ", where k cannot be computed";
     }
 }
 
-std::string EditorDescription(const TForm& form) {
-    const TSimulationState& s = SimulationState;
+std::string EditorDescription(const TSimulationState& s, const TForm& form) {
     const EditorGeometry g = ReadGeometry(form);
     std::string text = "Wave number k across, amplitude up: the profile exp(-(k - K0)^2 Alpha)";
     if (s.Alpha > 0 && g.S > 0)

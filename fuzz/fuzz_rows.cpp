@@ -177,7 +177,7 @@ void PickSet(ByteReader& in, int count) {
     for (int n = 1; n <= count; ++n) {
         const WaveEntry previous{SimulationState.WaveK[n - 1], SimulationState.WaveOmega[n - 1],
                                  SimulationState.WaveAmp[n - 1]};
-        StoreWaveEntry(n, PickEntry(r, n > 1 ? &previous : nullptr, kScale, ampExponent));
+        StoreWaveEntry(SimulationState, n, PickEntry(r, n > 1 ? &previous : nullptr, kScale, ampExponent));
     }
     SimulationState.WaveCount = count;
 }
@@ -243,15 +243,15 @@ bool ReadCase(ByteReader& in, RunCase& c) {
         PickSet(in, c.count);
     } else if (c.kind == SetKind::Raw) {
         c.count = std::min(c.count, 8);
-        for (int n = 1; n <= c.count; ++n) StoreWaveEntry(n, WaveEntry{RawDouble(in), RawDouble(in), RawDouble(in)});
+        for (int n = 1; n <= c.count; ++n) StoreWaveEntry(SimulationState, n, WaveEntry{RawDouble(in), RawDouble(in), RawDouble(in)});
         SimulationState.WaveCount = c.count;
     } else {
         rtl::ClearFpFaults();
         std::vector<WaveEntry> entries = c.kind == SetKind::BoxModes
-                                             ? BoxModes(c.count, SimulationState.RightWallX - SimulationState.LeftWallX)
-                                             : AutomaticWaves(c.count);
+                                             ? BoxModes(SimulationState, c.count, SimulationState.RightWallX - SimulationState.LeftWallX)
+                                             : AutomaticWaves(SimulationState, c.count);
         if (rtl::TestFpFaults() != 0) return false;
-        for (std::size_t i = 0; i < entries.size(); ++i) StoreWaveEntry(static_cast<int>(i) + 1, entries[i]);
+        for (std::size_t i = 0; i < entries.size(); ++i) StoreWaveEntry(SimulationState, static_cast<int>(i) + 1, entries[i]);
         SimulationState.WaveCount = c.count;
     }
     ChooseTimes(in, c);

@@ -189,9 +189,9 @@ void TForm1::ShakeAndClose() {
     if (isVisible()) Close();
 }
 
-void TForm1::Button1Click() { EditorHaveALook(EditorWindow()); }
+void TForm1::Button1Click() { EditorHaveALook(SimulationState, EditorWindow()); }
 
-void TForm1::Button2Click() { EditorDefine(EditorWindow()); }
+void TForm1::Button2Click() { EditorDefine(SimulationState, EditorWindow()); }
 
 // ---- TForm2: the plot window ----
 
@@ -208,11 +208,11 @@ TForm2::TForm2() : TForm("<Esc> to exit", 808, 580) {
 TForm3::TForm3() : TForm("Define k-distribution ", 544, 375) {
     Button1 = new TButton(this, "OK", 240, 274, 75, 25);
     Marker = new TKeyboardMarker(this);
-    Marker->Describe = [this](int x, int) { return EditorPointText(*this, x); };
+    Marker->Describe = [this](int x, int) { return EditorPointText(SimulationState, *this, x); };
     Marker->setAccessibleDescription(QStringLiteral("Enter or Space adds a plane wave here; the arrow keys move the marker."));
     Marker->WatchArrowsOn(Button1);
     SetTabOrder({Button1, Marker});
-    AccessibleDescription = [this] { return EditorDescription(*this); };
+    AccessibleDescription = [this] { return EditorDescription(SimulationState, *this); };
     setMouseTracking(true);
     OnMouseDown = [this](TMouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
         FormMouseDown(button, shift, x, y);
@@ -223,7 +223,7 @@ TForm3::TForm3() : TForm("Define k-distribution ", 544, 375) {
 }
 
 void TForm3::FormMouseDown(TMouseButton, Qt::KeyboardModifiers, int x, int y) {
-    EditorMouseDown(EditorWindow(), x, y);
+    EditorMouseDown(SimulationState, EditorWindow(), x, y);
 }
 
 void TForm3::FormMouseMove(Qt::KeyboardModifiers, int, int) { EditorMouseMove(); }

@@ -63,10 +63,10 @@ auto Guarded(F&& f) {
 }
 
 // Fills the plane-wave set; false when the run may not go on.
-bool BuildWaveSet(const ControlPanel& panel) {
+bool BuildWaveSet(TSimulationState& s, const ControlPanel& panel) {
     const WaveSetChoice choice{panel.CheckBox4->Checked(), panel.CheckBox7->Checked(), panel.CheckBox5->Checked(),
                                panel.Edit9->Text()};
-    if (Guarded([&] { return ChooseAndFillWaveSet(choice); }) == WaveSetResult::TooMany) {
+    if (Guarded([&] { return ChooseAndFillWaveSet(s, choice); }) == WaveSetResult::TooMany) {
         ShowMessage(kTooManyWavesMessage);
         return false;
     }
@@ -175,7 +175,7 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
     const std::int64_t endCount = static_cast<std::int64_t>(s.StepCount) + n0;
     // The run's off-screen bitmaps; the plot window keeps the last frame shown.
     TFormFrames frames(*panel.Form2, panel.Form2->ClientWidth(), panel.Form2->ClientHeight());
-    if (!BuildWaveSet(panel)) return;
+    if (!BuildWaveSet(s, panel)) return;
 
     std::int64_t n = n0;
     // An end requested while the run was being prepared (the key queries serve events)

@@ -8,23 +8,20 @@
 #include "platform/rtl/fpguard.h"
 #include "state/simulation_state.h"
 
-WaveEntry WaveEntryOf(double k, double alpha) {
-    const TSimulationState& s = SimulationState;
+WaveEntry WaveEntryOf(const TSimulationState& s, double k, double alpha) {
     const double d = k - s.K0;
     return {k, s.Planck * (k * k) / (2 * s.Mass), std::exp(-((d * d) * alpha))};
 }
 
-void StoreWaveEntry(int n, const WaveEntry& entry) {
-    TSimulationState& s = SimulationState;
+void StoreWaveEntry(TSimulationState& s, int n, const WaveEntry& entry) {
     s.WaveK[n] = entry.K;
     s.WaveOmega[n] = entry.Omega;
     s.WaveAmp[n] = entry.Amp;
 }
 
-void SetWaveEntry(int n, double k) { StoreWaveEntry(n, WaveEntryOf(k, SimulationState.Alpha)); }
+void SetWaveEntry(TSimulationState& s, int n, double k) { StoreWaveEntry(s, n, WaveEntryOf(s, k, s.Alpha)); }
 
-std::vector<WaveEntry> AutomaticWaves(int count) {
-    const TSimulationState& s = SimulationState;
+std::vector<WaveEntry> AutomaticWaves(const TSimulationState& s, int count) {
     std::vector<WaveEntry> entries;
     double dk = 0;
     double k = s.K0;
@@ -34,14 +31,14 @@ std::vector<WaveEntry> AutomaticWaves(int count) {
     }
     for (int n = 1; n <= count; ++n) {
         k = k + dk;
-        entries.push_back(WaveEntryOf(k, s.Alpha));
+        entries.push_back(WaveEntryOf(s, k, s.Alpha));
     }
     return entries;
 }
 
-std::vector<WaveEntry> BoxModes(int count, double length) {
+std::vector<WaveEntry> BoxModes(const TSimulationState& s, int count, double length) {
     std::vector<WaveEntry> entries;
-    for (int n = 1; n <= count; ++n) entries.push_back(WaveEntryOf(n * std::numbers::pi / length, length));
+    for (int n = 1; n <= count; ++n) entries.push_back(WaveEntryOf(s, n * std::numbers::pi / length, length));
     return entries;
 }
 
@@ -49,28 +46,27 @@ namespace {
 
 // Builds the automatic or box-mode set aside and commits it with its count (and, for
 // the box modes, Alpha := L) only when no floating-point fault was raised.
-void BuildAndCommit(std::int32_t count, bool boxModes) {
-    TSimulationState& s = SimulationState;
+void BuildAndCommit(TSimulationState& s, std::int32_t count, bool boxModes) {
     rtl::ClearFpFaults();
     double alpha = s.Alpha;
     if (boxModes) alpha = s.RightWallX - s.LeftWallX;
     rtl::Observe(alpha);
-    std::vector<WaveEntry> entries = boxModes ? BoxModes(count, alpha) : AutomaticWaves(count);
+    std::vector<WaveEntry> entries = boxModes ? BoxModes(s, count, alpha) : AutomaticWaves(s, count);
     rtl::RaiseFpFaults();
     s.Alpha = alpha;
     s.WaveCount = count;
-    for (std::size_t i = 0; i < entries.size(); ++i) StoreWaveEntry(static_cast<int>(i) + 1, entries[i]);
+    for (std::size_t i = 0; i < entries.size(); ++i) StoreWaveEntry(s, static_cast<int>(i) + 1, entries[i]);
 }
 
 }  // namespace
 
-WaveSetResult ChooseAndFillWaveSet(const WaveSetChoice& choice) {
+WaveSetResult ChooseAndFillWaveSet(TSimulationState& s, const WaveSetChoice& choice) {
     if (!choice.Discrete) return WaveSetResult::Ready;
     const std::int32_t count = rtl::StrToInt(choice.CountText);
     if (count > MaxWaves) return WaveSetResult::TooMany;
     if (choice.LeftWall || !choice.Manual)
-        BuildAndCommit(count, choice.LeftWall);
+        BuildAndCommit(s, count, choice.LeftWall);
     else
-        SimulationState.WaveCount = count;
+        s.WaveCount = count;
     return WaveSetResult::Ready;
 }

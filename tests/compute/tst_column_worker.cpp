@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The persistent column worker: both parts run to their end, an exception from either
 // part reaches the caller once both have finished, the worker's fault flags are
-// reported, and the worker keeps serving jobs afterwards.
+// reported, the worker keeps serving jobs afterwards, and a nested or concurrent call
+// runs both of its parts on its own caller.
 #include <QtTest>
 
 #include <atomic>
 #include <cfenv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <latch>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "compute/column_worker.h"
 #include "platform/rtl/fpguard.h"
@@ -37,9 +46,114 @@ QString RunJob(ColumnWorker& worker, Part failing, std::atomic<int>& callerRuns,
     return {};
 }
 
+// Runs body on a thread of its own and waits for it at most bound. False when it did
+// not finish: the thread is then left behind, hung, with everything it holds, so the
+// test fails instead of hanging. body must not throw.
+bool FinishesWithin(std::function<void()> body, std::chrono::seconds bound) {
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+    auto done = std::make_shared<Done>();
+    std::thread([body = std::move(body), done] {
+        body();
+        std::lock_guard<std::mutex> lock(done->mutex);
+        done->done = true;
+        done->finished.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(done->mutex);
+    return done->finished.wait_for(lock, bound, [&] { return done->done; });
+}
+
+// Long enough for a hang, far beyond what a few hundred small jobs take under load.
+constexpr std::chrono::seconds kHangBound{20};
+constexpr int kRounds = 200;
+
+// Where a call made inside a call of RunBoth comes from.
+enum class NestedIn { CallerPart, WorkerPart };
+
+// One call's record: how often each part ran, and on which thread.
+struct CallRecord {
+    std::atomic<int> callerRuns = 0;
+    std::atomic<int> workerRuns = 0;
+    std::thread::id caller;        // the thread that called RunBoth
+    std::thread::id callerThread;  // where callerPart ran
+    std::thread::id workerThread;  // where workerPart ran
+
+    std::function<void()> CallerPart() {
+        return [this] {
+            callerThread = std::this_thread::get_id();
+            ++callerRuns;
+        };
+    }
+    std::function<void()> WorkerPart() {
+        return [this] {
+            workerThread = std::this_thread::get_id();
+            ++workerRuns;
+        };
+    }
+    int Run(ColumnWorker& worker) {
+        caller = std::this_thread::get_id();
+        return worker.RunBoth(CallerPart(), WorkerPart());
+    }
+    bool RanOnceEach() const { return callerRuns == 1 && workerRuns == 1; }
+    bool RanOnItsCaller() const { return callerThread == caller && workerThread == caller; }
+};
+
+// Rounds of an outer call whose caller or worker part makes an inner call on the same
+// worker. Kept on the heap: a hung round leaves its thread holding it.
+struct NestedRounds {
+    ColumnWorker worker;
+    std::vector<CallRecord> outer = std::vector<CallRecord>(kRounds);
+    std::vector<CallRecord> inner = std::vector<CallRecord>(kRounds);
+
+    void Run(NestedIn where) {
+        for (int round = 0; round < kRounds; ++round) {
+            CallRecord& out = outer[round];
+            const auto nested = [&, round] { inner[round].Run(worker); };
+            const std::function<void()> callerPart = [&, nested] {
+                out.CallerPart()();
+                if (where == NestedIn::CallerPart) nested();
+            };
+            const std::function<void()> workerPart = [&, nested] {
+                out.WorkerPart()();
+                if (where == NestedIn::WorkerPart) nested();
+            };
+            out.caller = std::this_thread::get_id();
+            worker.RunBoth(callerPart, workerPart);
+        }
+    }
+};
+
+// Two threads calling RunBoth on one worker at the same time, round after round.
+struct ConcurrentRounds {
+    ColumnWorker worker;
+    std::vector<CallRecord> calls[2] = {std::vector<CallRecord>(kRounds), std::vector<CallRecord>(kRounds)};
+
+    void Run() {
+        std::latch start(2);
+        const auto calling = [&](std::vector<CallRecord>& records) {
+            start.arrive_and_wait();
+            for (CallRecord& call : records) call.Run(worker);
+        };
+        std::thread other(calling, std::ref(calls[1]));
+        calling(calls[0]);
+        other.join();
+    }
+};
+
+// The rounds among records whose parts did not run once each.
+int Missed(const std::vector<CallRecord>& records) {
+    int missed = 0;
+    for (const CallRecord& call : records) missed += call.RanOnceEach() ? 0 : 1;
+    return missed;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Part)
+Q_DECLARE_METATYPE(NestedIn)
 
 class TestColumnWorker : public QObject {
     Q_OBJECT
@@ -96,6 +210,46 @@ private slots:
         }));
         QVERIFY(std::isinf(quotient));
         QCOMPARE(worker.RunBoth([] {}, [] {}), 0);
+    }
+
+    void nestedCallRunsOnItsCaller_data() {
+        QTest::addColumn<NestedIn>("where");
+        QTest::addRow("from the caller part") << NestedIn::CallerPart;
+        QTest::addRow("from the worker part") << NestedIn::WorkerPart;
+    }
+
+    // A call made inside a part of another call returns, having run both of its parts on
+    // the thread that made it; the outer call's parts run once each, and afterwards the
+    // worker thread serves a plain call again.
+    void nestedCallRunsOnItsCaller() {
+        QFETCH(NestedIn, where);
+        auto rounds = std::make_shared<NestedRounds>();
+        QVERIFY2(FinishesWithin([rounds, where] { rounds->Run(where); }, kHangBound), "a nested call hung");
+        QCOMPARE(Missed(rounds->outer), 0);
+        QCOMPARE(Missed(rounds->inner), 0);
+        for (const CallRecord& call : rounds->inner) QVERIFY(call.RanOnItsCaller());
+        CallRecord plain;
+        QCOMPARE(plain.Run(rounds->worker), 0);
+        QVERIFY(plain.RanOnceEach());
+        QCOMPARE(plain.callerThread, plain.caller);
+        QVERIFY(plain.workerThread != plain.caller);
+    }
+
+    // Two threads calling at once: every call returns after both of its parts ran once,
+    // its caller part on its caller; the call that got the worker thread ran its worker
+    // part there.
+    void concurrentCallsEachRunBothParts() {
+        auto rounds = std::make_shared<ConcurrentRounds>();
+        QVERIFY2(FinishesWithin([rounds] { rounds->Run(); }, kHangBound), "concurrent calls hung");
+        int onWorkerThread = 0;
+        for (const std::vector<CallRecord>& records : rounds->calls) {
+            QCOMPARE(Missed(records), 0);
+            for (const CallRecord& call : records) {
+                QCOMPARE(call.callerThread, call.caller);
+                onWorkerThread += call.workerThread != call.caller ? 1 : 0;
+            }
+        }
+        QVERIFY(onWorkerThread > 0);
     }
 };
 

@@ -3,12 +3,18 @@
 # What a screen reader sees of a running program, read over AT-SPI with pyatspi and
 # printed as JSON for the end-to-end tests.
 #
+#   atspi_probe.py roles CONSTANT...         the values of pyatspi's role constants
+#                                            (ROLE_PUSH_BUTTON, ...), by name
 #   atspi_probe.py tree PID                  the program's accessible objects, nested
-#   atspi_probe.py press PID ROLE NAME       does the Press action of that object
+#   atspi_probe.py press PID ROLE NAME       does the Press action of that object;
+#                                            ROLE is a role constant's name
 #   atspi_probe.py listen PID SECONDS EVENT...
 #                                            prints "ready", then one line per event
 #                                            of the program for SECONDS
 #
+# Roles are printed as their values ("role") and, for people, their names
+# ("role_name"): the names differ between releases of AT-SPI (a push button is
+# "push button" in 2.46, "button" in 2.56), the values do not.
 # The program is found by its process id. Exit status 2: no such program on the bus.
 import json
 import sys
@@ -33,10 +39,23 @@ def actions_of(obj):
     return [action.getName(i) for i in range(action.nActions)]
 
 
+def role_constant(name):
+    value = getattr(pyatspi, name, None)
+    if not name.startswith("ROLE_") or value is None:
+        raise ValueError("no role constant " + name)
+    return int(value)
+
+
+def roles(names):
+    print(json.dumps({name: role_constant(name) for name in names}))
+    return 0
+
+
 def describe(obj, depth=0):
     states = obj.getState().getStates()
     node = {
-        "role": obj.getRoleName(),
+        "role": int(obj.getRole()),
+        "role_name": obj.getRoleName(),
         "name": obj.name,
         "description": obj.description,
         "actions": actions_of(obj),
@@ -61,8 +80,9 @@ def tree(app):
 
 
 def press(app, role, name):
+    wanted = role_constant(role)
     for obj in walk(app):
-        if obj.getRoleName() == role and obj.name == name:
+        if int(obj.getRole()) == wanted and obj.name == name:
             action = obj.queryAction()
             for i in range(action.nActions):
                 if action.getName(i) == "Press":
@@ -79,7 +99,8 @@ def listen(pid, seconds, events):
                 return
             record = {
                 "type": event.type,
-                "role": source.getRoleName(),
+                "role": int(source.getRole()),
+                "role_name": source.getRoleName(),
                 "name": source.name,
                 "detail": event.any_data if isinstance(event.any_data, str) else "",
             }
@@ -96,6 +117,8 @@ def listen(pid, seconds, events):
 
 
 def main(argv):
+    if argv[1] == "roles":
+        return roles(argv[2:])
     command, pid = argv[1], int(argv[2])
     if command == "listen":
         return listen(pid, float(argv[3]), argv[4:])

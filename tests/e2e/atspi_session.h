@@ -7,6 +7,7 @@
 // python3. Everything started here ends with the object.
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QStringList>
 
@@ -77,6 +78,21 @@ public:
     // Runs atspi_probe.py with the arguments; its output is what it printed.
     CommandResult Probe(const QStringList& args, int timeoutMs = kCommandTimeoutMs) const {
         return x_.Run(QStringLiteral(SYSTEM_PYTHON3), QStringList{QStringLiteral(ATSPI_PROBE)} + args, timeoutMs);
+    }
+
+    // The values of pyatspi's role constants (ROLE_PUSH_BUTTON, ...) by name, as the
+    // tree and the events give roles; empty on failure, the probe's output in *why.
+    QMap<QString, int> Roles(const QStringList& constants, QString* why) const {
+        const CommandResult r = Probe(QStringList{QStringLiteral("roles")} + constants);
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8());
+        QMap<QString, int> values;
+        if (!r.finished || r.exitCode != 0 || !doc.isObject()) {
+            if (why) *why = QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.out);
+            return values;
+        }
+        const QJsonObject object = doc.object();
+        for (auto it = object.begin(); it != object.end(); ++it) values.insert(it.key(), it.value().toInt(-1));
+        return values;
     }
 
     // The program's tree as the probe prints it; an empty object on failure, the

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <QTest>
+#include <functional>
 
 #include "tests/e2e/x_session.h"
 
@@ -188,6 +189,24 @@ public:
         const WindowInfo info = x_.Window(window);
         if (!info.valid) return QImage();
         return SaveArtifact(x_.CaptureArea(info.area), name);
+    }
+
+    // Screenshots of a window's client area, the user's view of it, until accept() holds
+    // for one or timeoutMs have passed: a test waits with it for the picture it then
+    // checks. The last one taken is saved under name and returned; a null image when the
+    // window is gone.
+    QImage WindowShotWhen(const QString& window, const QString& name, const std::function<bool(const QImage&)>& accept,
+                          int timeoutMs = 5000) {
+        const WindowInfo info = x_.Window(window);
+        if (!info.valid) return QImage();
+        QImage shot;
+        WaitUntil(
+            [&] {
+                shot = x_.CaptureArea(info.area);
+                return !shot.isNull() && accept(shot);
+            },
+            timeoutMs, 20);
+        return SaveArtifact(shot, name);
     }
 
     // Start, Yes to the question, and the run's end (the plot window's after-run

@@ -21,16 +21,25 @@ void ForEachNode(const QJsonObject& node, const std::function<void(const QJsonOb
     for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray()) ForEachNode(child.toObject(), visit);
 }
 
+// An object's role, the value of an AT-SPI role constant; -1 when it has none.
+int RoleOf(const QJsonObject& node) { return node.value(QStringLiteral("role")).toInt(-1); }
+
 // The first object with that role and name; empty when there is none.
-QJsonObject FindNode(const QJsonObject& tree, const QString& role, const QString& name) {
+QJsonObject FindNode(const QJsonObject& tree, int role, const QString& name) {
     QJsonObject found;
     ForEachNode(tree, [&](const QJsonObject& node) {
-        if (found.isEmpty() && node.value(QStringLiteral("role")).toString() == role &&
-            node.value(QStringLiteral("name")).toString() == name)
+        if (found.isEmpty() && RoleOf(node) == role && node.value(QStringLiteral("name")).toString() == name)
             found = node;
     });
     return found;
 }
+
+// The AT-SPI role constants the tests compare with, by their pyatspi names: role names
+// differ between releases of AT-SPI, the constants do not.
+const QStringList kRoleConstants{QStringLiteral("ROLE_TEXT"),  QStringLiteral("ROLE_CHECK_BOX"),
+                                 QStringLiteral("ROLE_PUSH_BUTTON"), QStringLiteral("ROLE_FRAME"),
+                                 QStringLiteral("ROLE_ALERT"), QStringLiteral("ROLE_UNKNOWN"),
+                                 QStringLiteral("ROLE_INVALID")};
 
 QStringList Strings(const QJsonValue& value) {
     QStringList strings;
@@ -46,6 +55,10 @@ class TestE2eAccessibility : public QObject {
     XSession x_;
     AtSpiSession atspi_{x_};
     FreeParticleUi ui_{x_};
+    QMap<QString, int> roles_;
+
+    // The value of a role constant read in initTestCase.
+    int Role(const char* constant) const { return roles_.value(QString::fromLatin1(constant), -1); }
 
     // The program's tree, read until the control panel is in it (the program registers
     // with the bus while it starts).
@@ -55,7 +68,7 @@ class TestE2eAccessibility : public QObject {
         const bool read = WaitUntil(
             [&] {
                 tree = atspi_.Tree(x_.ProgramId(), &why);
-                return !FindNode(tree, QStringLiteral("frame"), kPanelCaption).isEmpty();
+                return !FindNode(tree, Role("ROLE_FRAME"), kPanelCaption).isEmpty();
             },
             15000, 500);
         if (!read) qWarning("AT-SPI tree not read: %s", qPrintable(why));
@@ -67,6 +80,8 @@ private slots:
         QString error;
         QVERIFY2(x_.Start(&error), qPrintable(error));
         QVERIFY2(atspi_.Start(&error), qPrintable(error));
+        roles_ = atspi_.Roles(kRoleConstants, &error);
+        QVERIFY2(roles_.size() == kRoleConstants.size(), qPrintable(error));
     }
     void init() { QVERIFY2(ui_.Launch(QString::fromLatin1(QTest::currentTestFunction())), qPrintable(ui_.Why())); }
     void cleanup() { x_.StopProgram(); }
@@ -79,49 +94,50 @@ private slots:
         QFile dump(ArtifactPath(QStringLiteral("atspi_tree.json")));
         if (dump.open(QIODevice::WriteOnly)) dump.write(QJsonDocument(tree).toJson());
 
-        const QJsonObject panel = FindNode(tree, QStringLiteral("frame"), kPanelCaption);
+        const QJsonObject panel = FindNode(tree, Role("ROLE_FRAME"), kPanelCaption);
         const struct {
             const char* role;
             const char* name;
-        } expected[] = {{"text", "Mass"},
-                        {"text", "Initial Velocity"},
-                        {"text", "Initial Velocity Dispersion"},
-                        {"text", "Time Step"},
-                        {"text", "Number of Time Steps to Simulate (0 for Infinite)"},
-                        {"text", "Delay"},
-                        {"text", "Planck's"},
-                        {"text", "X-Zoom"},
-                        {"text", "Number of Plane Waves"},
-                        {"check box", "P"},
-                        {"check box", "Im fi"},
-                        {"check box", "Re fi"},
-                        {"check box", "Discrete Representation"},
-                        {"check box", "Manual Definition"},
-                        {"check box", "Right Wall"},
-                        {"check box", "Left Wall"},
-                        {"push button", "Define"},
-                        {"push button", "Have a Look"},
-                        {"push button", "Start"},
-                        {"push button", "Quit"}};
+        } expected[] = {{"ROLE_TEXT", "Mass"},
+                        {"ROLE_TEXT", "Initial Velocity"},
+                        {"ROLE_TEXT", "Initial Velocity Dispersion"},
+                        {"ROLE_TEXT", "Time Step"},
+                        {"ROLE_TEXT", "Number of Time Steps to Simulate (0 for Infinite)"},
+                        {"ROLE_TEXT", "Delay"},
+                        {"ROLE_TEXT", "Planck's"},
+                        {"ROLE_TEXT", "X-Zoom"},
+                        {"ROLE_TEXT", "Number of Plane Waves"},
+                        {"ROLE_CHECK_BOX", "P"},
+                        {"ROLE_CHECK_BOX", "Im fi"},
+                        {"ROLE_CHECK_BOX", "Re fi"},
+                        {"ROLE_CHECK_BOX", "Discrete Representation"},
+                        {"ROLE_CHECK_BOX", "Manual Definition"},
+                        {"ROLE_CHECK_BOX", "Right Wall"},
+                        {"ROLE_CHECK_BOX", "Left Wall"},
+                        {"ROLE_PUSH_BUTTON", "Define"},
+                        {"ROLE_PUSH_BUTTON", "Have a Look"},
+                        {"ROLE_PUSH_BUTTON", "Start"},
+                        {"ROLE_PUSH_BUTTON", "Quit"}};
         for (const auto& control : expected)
-            QVERIFY2(!FindNode(panel, QString::fromLatin1(control.role), QString::fromLatin1(control.name)).isEmpty(),
+            QVERIFY2(!FindNode(panel, Role(control.role), QString::fromLatin1(control.name)).isEmpty(),
                      qPrintable(QStringLiteral("no %1 named \"%2\"").arg(control.role, control.name)));
         for (const char* name : {"Start", "Quit"}) {
-            const QJsonObject button = FindNode(panel, QStringLiteral("push button"), QString::fromLatin1(name));
+            const QJsonObject button = FindNode(panel, Role("ROLE_PUSH_BUTTON"), QString::fromLatin1(name));
             QVERIFY2(Strings(button.value(QStringLiteral("actions"))).contains(QStringLiteral("Press")), name);
         }
         int nodes = 0;
         ForEachNode(panel, [&](const QJsonObject& node) {
             ++nodes;
-            const QString role = node.value(QStringLiteral("role")).toString();
+            const int role = RoleOf(node);
             const QString name = node.value(QStringLiteral("name")).toString();
-            QVERIFY2(!role.isEmpty() && role != QStringLiteral("unknown") && !name.isEmpty(),
-                     qPrintable(QStringLiteral("an object without name or role: \"%1\" \"%2\"").arg(role, name)));
+            const QString roleName = node.value(QStringLiteral("role_name")).toString();
+            QVERIFY2(role >= 0 && role != Role("ROLE_INVALID") && role != Role("ROLE_UNKNOWN") && !name.isEmpty(),
+                     qPrintable(QStringLiteral("an object without name or role: \"%1\" \"%2\"").arg(roleName, name)));
         });
         QVERIFY(nodes > 30);
         // The plot window and the editor say what they show.
         ForEachNode(tree, [&](const QJsonObject& node) {
-            if (node.value(QStringLiteral("role")).toString() != QStringLiteral("frame")) return;
+            if (RoleOf(node) != Role("ROLE_FRAME")) return;
             const QString name = node.value(QStringLiteral("name")).toString();
             const QString description = node.value(QStringLiteral("description")).toString();
             if (name == kRunningCaption) QVERIFY2(description.startsWith("The wave function along x"), qPrintable(description));
@@ -136,12 +152,12 @@ private slots:
         QVERIFY2(ui_.SetText(panel::Edit1, QStringLiteral("0")), qPrintable(ui_.Why()));
         QVERIFY(!ReadTree().isEmpty());
         const CommandResult press = atspi_.Probe({QStringLiteral("press"), QString::number(x_.ProgramId()),
-                                                  QStringLiteral("push button"), QStringLiteral("Start")});
+                                                  QStringLiteral("ROLE_PUSH_BUTTON"), QStringLiteral("Start")});
         QVERIFY2(press.finished && press.exitCode == 0, qPrintable(press.out));
         const QString box = ui_.WaitForBox(kApplicationTitle);
         QVERIFY2(!box.isEmpty(), qPrintable(ui_.Why()));
         SaveArtifact(x_.Capture(), QStringLiteral("atspi_alert.png"));
-        const QJsonObject alert = FindNode(ReadTree(), QStringLiteral("alert"), kApplicationTitle);
+        const QJsonObject alert = FindNode(ReadTree(), Role("ROLE_ALERT"), kApplicationTitle);
         QVERIFY2(!alert.isEmpty(), "the box is not an alert");
         QCOMPARE(alert.value(QStringLiteral("description")).toString(), QStringLiteral("m*Delta v = 0!"));
         QVERIFY2(ui_.AnswerBox(box, QStringLiteral("Return")), qPrintable(ui_.Why()));
@@ -157,7 +173,7 @@ private slots:
         const QList<QJsonObject> heard = atspi_.Heard(20000);
         QStringList captions;
         for (const QJsonObject& event : heard)
-            if (event.value(QStringLiteral("role")).toString() == QStringLiteral("frame"))
+            if (RoleOf(event) == Role("ROLE_FRAME"))
                 captions << event.value(QStringLiteral("name")).toString();
         const QStringList runCaptions{kRunningCaption, kAfterRunCaption};
         QVERIFY2(captions.size() >= 2, qPrintable(captions.join(QStringLiteral(" | "))));
@@ -169,7 +185,7 @@ private slots:
     void pressQuit() {
         QVERIFY(!ReadTree().isEmpty());
         const CommandResult press = atspi_.Probe({QStringLiteral("press"), QString::number(x_.ProgramId()),
-                                                  QStringLiteral("push button"), QStringLiteral("Quit")});
+                                                  QStringLiteral("ROLE_PUSH_BUTTON"), QStringLiteral("Quit")});
         QVERIFY2(press.finished && press.exitCode == 0, qPrintable(press.out));
         QVERIFY2(x_.WaitForProgramExit(5000), "the program was still running 5 s after Press on Quit");
         QCOMPARE(x_.ProgramExitCode(), 0);

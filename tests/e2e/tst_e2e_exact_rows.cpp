@@ -51,7 +51,7 @@ bool LiteralLastFrame(const Entry& entry, int steps, QSize plot, raster::TBitmap
     fixture::SetParticle(0.1, entry.velocity.toDouble(), 0.1, 100);
     SimulationState.TimeStep = 1;
     const WaveSetChoice choice{true, entry.leftWall, false, std::to_string(entry.waves)};
-    if (ChooseAndFillWaveSet(choice) != WaveSetResult::Ready) return false;
+    if (ChooseAndFillWaveSet(SimulationState, choice) != WaveSetResult::Ready) return false;
     for (int j = 1; j <= SimulationState.WaveCount; ++j)
         if (!(std::fabs(SimulationState.WaveAmp[j]) < DBL_MIN)) return false;
 

@@ -34,13 +34,14 @@ class TestE2eHostile : public FreeParticleTest {
     // Gives the clicks while the program is held, so that all of them wait in its queue
     // and the later ones arrive while the first one's Start waits for the window
     // manager, however fast that answers. The window manager passes each click on
-    // after its own look at it; the pause lets it do so for all of them first.
+    // after its own look at it, holding the pointer meanwhile; the program goes on once
+    // the pointer is free, every click passed on.
     bool ClickInOneBatch(const QStringList& words) {
         if (!ui_.FocusPanel()) return false;
         if (!x_.HoldProgram(true)) return false;
         const bool clicked = x_.Xdotool(words);
-        QTest::qWait(500);
-        return x_.HoldProgram(false) && clicked;
+        const bool passedOn = WaitUntil([&] { return x_.PointerFree(); }, 5000, 10);
+        return x_.HoldProgram(false) && clicked && passedOn;
     }
 
     QPoint PanelPosition() const { return x_.Window(ui_.PanelWindow()).area.topLeft(); }
@@ -170,7 +171,7 @@ private slots:
         QVERIFY2(ui_.FocusPanel(), qPrintable(ui_.Why()));
         const QPoint start = PanelPosition();
         QVERIFY2(ui_.ClickControl(panel::Panel2), qPrintable(ui_.Why()));
-        QTest::qWait(250);
+        QVERIFY2(WaitUntil([&] { return PanelPosition() != start; }, 5000, 10), "the panel did not start to shake");
         // Clicked where the Quit panel is now, as a user chasing it does.
         const QPoint q = panel::Panel2.ClickPoint();
         QVERIFY(x_.Click(ui_.PanelWindow(), q.x(), q.y()));
@@ -211,14 +212,8 @@ private slots:
         QVERIFY2(ui_.ClickControl(panel::CheckBox1), qPrintable(ui_.Why()));  // P on, during the run
 
         const QRect area = x_.Window(plot).area;
-        QImage shot;
-        WaitUntil(
-            [&] {
-                shot = x_.CaptureArea(area);
-                return !shot.isNull() && CountColour(shot, shot.rect(), kRed) > 0;
-            },
-            5000, 50);
-        SaveArtifact(shot, QStringLiteral("hostile_p_after_scan_fault.png"));
+        const QImage shot = ui_.WindowShotWhen(plot, QStringLiteral("hostile_p_after_scan_fault.png"),
+                                               [](const QImage& image) { return CountColour(image, image.rect(), kRed) > 0; });
         QVERIFY2(CountColour(shot, shot.rect(), kRed) > 0, "no red curve after P was checked");
         const QRect topRows(0, 0, area.width(), 2);
         const double topShare = double(CountColour(shot, topRows, kRed)) / area.width();
@@ -269,10 +264,11 @@ private slots:
         const QString second = ui_.StartExpectingBox(kQuestionTitle);
         QVERIFY2(!second.isEmpty(), qPrintable(ui_.Why()));
         QVERIFY2(ui_.AnswerBox(second, QStringLiteral("y")), qPrintable(ui_.Why()));
-        QTest::qWait(500);
+        // The run goes on: a later frame replaces the one the question was asked over.
+        const QImage answered = ui_.WindowShot(plot, QStringLiteral("hostile_y_answered.png"));
+        ui_.WindowShotWhen(plot, QStringLiteral("hostile_after_y.png"), [&](const QImage& shot) { return shot != answered; }, 10000);
         QVERIFY(ui_.IsShown(plot));
         QCOMPARE(x_.WindowName(plot), kRunningCaption);
-        SaveArtifact(x_.CaptureArea(x_.Window(plot).area), QStringLiteral("hostile_after_y.png"));
         QVERIFY2(PressRunKey(plot, QStringLiteral("BackSpace")), "no window of the program got the focus back");
         QVERIFY2(WaitUntil([&] { return !ui_.IsShown(plot); }, 5000), "the plot window stayed after Backspace");
     }

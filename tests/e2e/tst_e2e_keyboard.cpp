@@ -34,24 +34,46 @@ class TestE2eKeyboard : public FreeParticleTest {
 
     int shots_ = 0;
 
-    QImage PanelShot(const QString& what) {
-        const WindowInfo info = x_.Window(ui_.PanelWindow());
-        return SaveArtifact(x_.CaptureArea(info.area),
-                            QStringLiteral("keys_%1_%2.png").arg(++shots_, 2, 10, QLatin1Char('0')).arg(what));
+    QString ShotName(const QString& what) {
+        return QStringLiteral("keys_%1_%2.png").arg(++shots_, 2, 10, QLatin1Char('0')).arg(what);
     }
 
-    bool Key(const QString& keysym) {
-        // xdotool gives the key at once; the program needs a moment to paint.
-        const bool sent = x_.Key(keysym);
-        QTest::qWait(150);
-        return sent;
+    QImage PanelShot(const QString& what) { return ui_.WindowShot(ui_.PanelWindow(), ShotName(what)); }
+
+    // Screenshots of the panel until accept() holds for one; the last one is kept.
+    QImage PanelShotWhen(const QString& what, const std::function<bool(const QImage&)>& accept) {
+        return ui_.WindowShotWhen(ui_.PanelWindow(), ShotName(what), accept);
+    }
+
+    // The background just left of the control.
+    static QColor BackgroundOf(const Control& control, const QImage& image) {
+        return image.pixelColor(control.rect.left() - 1, control.rect.center().y());
+    }
+
+    // A closed outline at least 10 pixels wide and high, of 3:1 or more.
+    static bool Visible(const FocusHighlight& h) {
+        return h.closed && h.bounds.width() >= 10 && h.bounds.height() >= 10 && h.minContrast >= 3.0;
+    }
+
+    // Screenshots of the panel until the control shows a visible highlight on olive
+    // against unfocused, as a key's repaint makes it; the last one is kept.
+    QImage PanelShotWithHighlight(const QString& what, const Control& control, const QImage& unfocused) {
+        return PanelShotWhen(what, [&](const QImage& shot) {
+            const QColor background = BackgroundOf(control, shot);
+            return background == kOlive && Visible(MeasureFocusHighlight(shot, unfocused, control.rect, background));
+        });
+    }
+
+    // Screenshots of a window until it shows a focus frame at least minSize large.
+    QImage ShotWithRing(const QString& window, const QString& name, QSize minSize) {
+        return ui_.WindowShotWhen(window, name, [&](const QImage& shot) { return HasRing(shot, minSize); });
     }
 
     // The highlight of control in focused, against it in unfocused: a closed outline of
     // 3:1 or more against the panel's colour just left of the control.
     void ExpectHighlight(const char* name, const Control& control, const QImage& focused, const QImage& unfocused) {
         const QRect area = control.rect;
-        const QColor background = focused.pixelColor(area.left() - 1, area.center().y());
+        const QColor background = BackgroundOf(control, focused);
         QCOMPARE(background, kOlive);
         const FocusHighlight h = MeasureFocusHighlight(focused, unfocused, area, background);
         qInfo("focus highlight of %s: %d pixels in %dx%d, outline of %d pixels, contrast against olive min %.2f:1, "
@@ -94,24 +116,29 @@ private slots:
         QImage edit1Focused;
         for (int i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
-            if (i > 0) QVERIFY(Key(QStringLiteral("Tab")));
-            const QImage shot = PanelShot(QString::fromLatin1(step.name));
+            if (i > 0) QVERIFY(x_.Key(QStringLiteral("Tab")));
+            const QString name = QString::fromLatin1(step.name);
+            const QImage shot = i == 0 ? PanelShot(name) : PanelShotWithHighlight(name, *step.control, unfocused);
             QVERIFY(!shot.isNull());
             if (i == 0) edit1Focused = shot;
             if (i == 1) ExpectHighlight("Edit1", panel::Edit1, edit1Focused, shot);
             if (i > 0) ExpectHighlight(step.name, *step.control, shot, unfocused);
             if (QTest::currentTestFailed()) return;
             if (step.control->kind == Control::Kind::Edit) {
-                QVERIFY(Key(QStringLiteral("ctrl+a")) && x_.Type(QString::fromLatin1(step.keys)));
+                QVERIFY(x_.Key(QStringLiteral("ctrl+a")) && x_.Type(QString::fromLatin1(step.keys)));
             } else if (step.keys) {
-                QVERIFY(Key(QString::fromLatin1(step.keys)));
+                QVERIFY(x_.Key(QString::fromLatin1(step.keys)));
                 // "Discrete Representation" enables its group: the new unfocused look.
-                unfocused = PanelShot(QStringLiteral("%1_pressed").arg(step.name));
+                unfocused = PanelShotWhen(QStringLiteral("%1_pressed").arg(step.name), [&](const QImage& pressed) {
+                    for (const Control* c : {&panel::Edit9, &panel::CheckBox5, &panel::Button2})
+                        if (pressed.copy(c->rect) != shot.copy(c->rect)) return true;
+                    return false;
+                });
             }
         }
 
         // F5 starts the run; its question comes with the focus on "Yes".
-        QVERIFY(Key(QStringLiteral("F5")));
+        QVERIFY(x_.Key(QStringLiteral("F5")));
         const QString question = ui_.WaitForBox(kQuestionTitle);
         QVERIFY2(!question.isEmpty(), qPrintable(ui_.Why()));
         const QImage asked = ui_.WindowShot(question, QStringLiteral("keys_question.png"));
@@ -119,25 +146,26 @@ private slots:
         QVERIFY2(ui_.AnswerBox(question, QStringLiteral("Return")), qPrintable(ui_.Why()));
         const QString plot = ui_.PlotWindow();
         QVERIFY2(!plot.isEmpty(), qPrintable(ui_.Why()));
-        QTest::qWait(500);
-        const QImage running = ui_.WindowShot(plot, QStringLiteral("keys_running.png"));
+        const QImage running = ui_.WindowShotWhen(plot, QStringLiteral("keys_running.png"),
+                                                  [](const QImage& shot) { return CountColour(shot, shot.rect(), kRed) > 0; });
         QVERIFY2(CountColour(running, running.rect(), kRed) > 0, "the run shows no curve");
 
         // Backspace stops it; the focus goes back to the control last used.
-        QVERIFY(Key(QStringLiteral("BackSpace")));
+        QVERIFY(x_.Key(QStringLiteral("BackSpace")));
         QVERIFY2(WaitUntil([&] { return !ui_.IsShown(plot); }, 5000), "Backspace did not end the run");
         QVERIFY2(x_.WaitForActive(ui_.PanelWindow()), "the control panel did not get the focus back");
-        const QImage back = PanelShot(QStringLiteral("after_run"));
+        const QImage back = PanelShotWithHighlight(QStringLiteral("after_run"), panel::CheckBox7, unfocused);
         ExpectHighlight("CheckBox7 after the run", panel::CheckBox7, back, unfocused);
 
         // Back to "Define", which opens the editor with the focus on "OK".
-        for (int i = 0; i < 3; ++i) QVERIFY(Key(QStringLiteral("shift+Tab")));
-        ExpectHighlight("Button2 again", panel::Button2, PanelShot(QStringLiteral("define")), unfocused);
-        QVERIFY(Key(QStringLiteral("space")));
+        for (int i = 0; i < 3; ++i) QVERIFY(x_.Key(QStringLiteral("shift+Tab")));
+        ExpectHighlight("Button2 again", panel::Button2,
+                        PanelShotWithHighlight(QStringLiteral("define"), panel::Button2, unfocused), unfocused);
+        QVERIFY(x_.Key(QStringLiteral("space")));
         const QString editor = x_.WaitForWindow(ExactName(kDefineCaption));
         QVERIFY2(!editor.isEmpty(), "\"Define\" opened no editor");
         QVERIFY2(x_.WaitForActive(editor), "the editor did not get the focus");
-        QVERIFY2(HasRing(ui_.WindowShot(editor, QStringLiteral("keys_editor.png")), QSize(60, 20)),
+        QVERIFY2(HasRing(ShotWithRing(editor, QStringLiteral("keys_editor.png"), QSize(60, 20)), QSize(60, 20)),
                  "\"OK\" shows no focus frame");
 
         // An arrow key shows the marker at the centre, Enter adds a plane wave there; five
@@ -145,33 +173,42 @@ private slots:
         const WindowInfo info = x_.Window(editor);
         const int centre = info.area.width() / 2;
         const int baseline = qRound(info.area.height() / 2.0 * 1.2);
-        QVERIFY(Key(QStringLiteral("Right")));
-        const QImage marked = ui_.WindowShot(editor, QStringLiteral("keys_marker.png"));
+        const QPoint markerCentre(centre, info.area.height() / 2);
+        QVERIFY(x_.Key(QStringLiteral("Right")));
+        const QImage marked = ui_.WindowShotWhen(editor, QStringLiteral("keys_marker.png"), [&](const QImage& shot) {
+            const std::optional<QRect> ring = FindRing(shot, kFrameColour, 2, QSize(15, 15));
+            return ring && ring->center() == markerCentre;
+        });
         const std::optional<QRect> marker = FindRing(marked, kFrameColour, 2, QSize(15, 15));
         QVERIFY2(marker.has_value(), "no marker after an arrow key");
-        QCOMPARE(marker->center(), QPoint(centre, info.area.height() / 2));
-        QVERIFY(Key(QStringLiteral("Return")));
+        QCOMPARE(marker->center(), markerCentre);
+        QVERIFY(x_.Key(QStringLiteral("Return")));
         QVERIFY2(x_.WaitForWindowName(editor, QStringLiteral("1 points have been defined")), qPrintable(x_.WindowName(editor)));
-        for (int i = 0; i < 5; ++i) QVERIFY(Key(QStringLiteral("shift+Right")));
-        QVERIFY(Key(QStringLiteral("Return")));
+        for (int i = 0; i < 5; ++i) QVERIFY(x_.Key(QStringLiteral("shift+Right")));
+        QVERIFY(x_.Key(QStringLiteral("Return")));
         QVERIFY2(x_.WaitForWindowName(editor, QStringLiteral("2 points have been defined")), qPrintable(x_.WindowName(editor)));
-        const QImage defined = ui_.WindowShot(editor, QStringLiteral("keys_defined.png"));
+        const auto hasLine = [&](const QImage& shot, int column) {
+            return CountColour(shot, QRect(column - 1, baseline - 3, 3, 1), kRed) > 0;
+        };
+        const QImage defined = ui_.WindowShotWhen(editor, QStringLiteral("keys_defined.png"), [&](const QImage& shot) {
+            return hasLine(shot, centre) && hasLine(shot, centre + 50) && FindRing(shot, kFrameColour, 2, QSize(15, 15));
+        });
         for (int column : {centre, centre + 50})
-            QVERIFY2(CountColour(defined, QRect(column - 1, baseline - 3, 3, 1), kRed) > 0,
+            QVERIFY2(hasLine(defined, column),
                      qPrintable(QStringLiteral("no red line at column %1").arg(column)));
         QVERIFY2(FindRing(defined, kFrameColour, 2, QSize(15, 15)).has_value(), "the marker is gone");
 
         // Tab to "OK", Space closes the editor.
-        QVERIFY(Key(QStringLiteral("Tab")));
-        QVERIFY2(HasRing(ui_.WindowShot(editor, QStringLiteral("keys_ok.png")), QSize(60, 20)),
+        QVERIFY(x_.Key(QStringLiteral("Tab")));
+        QVERIFY2(HasRing(ShotWithRing(editor, QStringLiteral("keys_ok.png"), QSize(60, 20)), QSize(60, 20)),
                  "\"OK\" shows no focus frame");
-        QVERIFY(Key(QStringLiteral("space")));
+        QVERIFY(x_.Key(QStringLiteral("space")));
         QVERIFY2(WaitUntil([&] { return !ui_.IsShown(editor); }, 5000), "\"OK\" did not close the editor");
 
         // Ctrl+Q quits.
         QVERIFY2(x_.WaitForActive(ui_.PanelWindow()), "the control panel did not get the focus back");
         PanelShot(QStringLiteral("before_quit"));
-        QVERIFY(Key(QStringLiteral("ctrl+q")));
+        QVERIFY(x_.Key(QStringLiteral("ctrl+q")));
         QVERIFY2(x_.WaitForProgramExit(5000), "the program was still running 5 s after Ctrl+Q");
         QCOMPARE(x_.ProgramExitCode(), 0);
     }

@@ -12,21 +12,6 @@ using namespace e2e;
 class TestE2eRun : public FreeParticleTest {
     Q_OBJECT
 
-    // Screenshots of the plot window until accept() holds for one, within timeoutMs;
-    // the last one taken is saved under name and returned.
-    QImage PlotShotWhen(const QString& plot, const QString& name, const std::function<bool(const QImage&)>& accept,
-                        int timeoutMs) {
-        const QRect area = x_.Window(plot).area;
-        QImage shot;
-        WaitUntil(
-            [&] {
-                shot = x_.CaptureArea(area);
-                return !shot.isNull() && accept(shot);
-            },
-            timeoutMs, 20);
-        return SaveArtifact(shot, name);
-    }
-
     // Backspace ends the endless run: the plot window goes away, the program stays.
     void StopWithBackspace(const QString& plot) {
         QVERIFY(x_.Key(QStringLiteral("BackSpace")));
@@ -55,7 +40,7 @@ private slots:
         const int wall = plotWidth * 9 / 10;
         const QRect white(0, 0, wall, info.area.height());
         const QRect grey(wall, 0, plotWidth - wall, info.area.height());
-        const QImage shot = PlotShotWhen(
+        const QImage shot = ui_.WindowShotWhen(
             plot, QStringLiteral("plot_frame_blank.png"),
             [&](const QImage& image) {
                 return ColourShare(image, white, kWhite) == 1.0 && ColourShare(image, grey, kGrey) == 1.0;
@@ -80,8 +65,8 @@ private slots:
         QVERIFY2(!plot.isEmpty(), qPrintable(ui_.Why()));
         QCOMPARE(x_.WindowName(plot), kRunningCaption);
         const QImage before = ui_.WindowShot(plot, QStringLiteral("endless_run_1.png"));
-        QTest::qWait(1000);
-        const QImage after = ui_.WindowShot(plot, QStringLiteral("endless_run_2.png"));
+        const QImage after =
+            ui_.WindowShotWhen(plot, QStringLiteral("endless_run_2.png"), [&](const QImage& shot) { return shot != before; }, 10000);
         QVERIFY(!before.isNull() && !after.isNull());
         QVERIFY2(before != after, "the picture did not change during the run");
         QCOMPARE(x_.WindowName(plot), kRunningCaption);
@@ -137,7 +122,7 @@ private slots:
             return top.has_value() && nearWallZone.contains(*top);
         };
         bool redBeyondWall = false;
-        const QImage atWall = PlotShotWhen(
+        const QImage atWall = ui_.WindowShotWhen(
             plot, QStringLiteral("packet_at_wall.png"),
             [&](const QImage& image) {
                 redBeyondWall = redBeyondWall || CountColour(image, wallBlock, kRed) > 0;
@@ -169,7 +154,7 @@ private slots:
         const int plotWidth = info.area.width();
         const QRect leftBlock(0, 0, plotWidth / 10, info.area.height());
         const QRect rightBlock(plotWidth * 9 / 10 + 1, 0, plotWidth - plotWidth * 9 / 10 - 1, info.area.height());
-        const QImage shot = PlotShotWhen(
+        const QImage shot = ui_.WindowShotWhen(
             plot, QStringLiteral("box_modes.png"),
             [&](const QImage& image) { return CountColour(image, image.rect(), kRed) > 0; }, 5000);
         QVERIFY2(CountColour(shot, shot.rect(), kRed) > 0, "no red curve");

@@ -18,11 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sys/prctl.h>
 #include <vector>
 #include <sys/types.h>
+#include <xcb/xcb.h>
 
 namespace e2e {
 
@@ -415,6 +417,25 @@ public:
         if (ActiveWindow() == id) return true;
         Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
         return WaitForActive(id);
+    }
+
+    // Whether a client could grab the pointer now: no grab holds it, and no click waits,
+    // frozen, for the window manager to pass it on. The grab is let go at once.
+    bool PointerFree() const {
+        xcb_connection_t* connection = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
+        bool granted = false;
+        if (!xcb_connection_has_error(connection)) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+            const xcb_grab_pointer_cookie_t cookie = xcb_grab_pointer(
+                connection, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+            xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(connection, cookie, nullptr);
+            granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+            std::free(reply);
+            if (granted) xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+            xcb_flush(connection);
+        }
+        xcb_disconnect(connection);
+        return granted;
     }
 
     // ---- input, as a user gives it ----

@@ -55,7 +55,7 @@ private:
 
     TColor PixelAt(int x, int y) const { return form_->Picture().pixel(x, y) & 0xFFFFFF; }
     TColor Background() const { return form_->palette().color(QPalette::Window).rgb() & 0xFFFFFF; }
-    void PressAt(int x, int y = kPressRow) { EditorMouseDown(window_, x, y); }
+    void PressAt(int x, int y = kPressRow) { EditorMouseDown(SimulationState, window_, x, y); }
     void ShowAndExpose() {
         form_->Show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -118,7 +118,7 @@ private slots:
         QFETCH(int, y);
         QFETCH(TColor, color);
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         QVERIFY(form_->isVisible());
         QCOMPARE(form_->Caption(), kDefineCaption);
         QCOMPARE(form_->Picture().size(), QSize(600, 400));
@@ -130,7 +130,7 @@ private slots:
         SimulationState.WaveK[1] = 0.123;
         SimulationState.WaveAmp[7] = 0.5;
         edit9_->SetText("7");
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         QCOMPARE(SimulationState.WaveCount, 0);
         QCOMPARE(SimulationState.WaveK[1], 0.123);
         QCOMPARE(SimulationState.WaveAmp[7], 0.5);
@@ -141,7 +141,7 @@ private slots:
     void defineThenOkLeavesCountAtZero() {
         edit9_->SetText("7");
         SimulationState.WaveCount = 7;
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         ShowAndExpose();
         QTest::mouseClick(ok_, Qt::LeftButton);
         QVERIFY(!form_->isVisible());
@@ -153,7 +153,7 @@ private slots:
     void defineOnNarrowClientDrawsBaselineOnly() {
         SetDefaultRunState();
         form_->resize(5, 400);
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         QCOMPARE(form_->Picture().size(), QSize(5, 400));
         // No curve without S; the baseline runs from column 1 to 4 in row 240.
         for (int x = 1; x < 5; ++x) QCOMPARE(PixelAt(x, 240), raster::clMaroon);
@@ -187,7 +187,7 @@ private slots:
         QFETCH(double, amplitude);
         SetDefaultRunState();
         form_->resize(width, 400);
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         PressAt(x);
         QCOMPARE(SimulationState.WaveCount, 1);
         QCOMPARE(form_->Caption(), std::string("1 points have been defined"));
@@ -226,14 +226,14 @@ private slots:
         QFETCH(int, y);
         QFETCH(TColor, color);
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         PressAt(400, kPressRow);
         QCOMPARE(PixelAt(x, y), color);
     }
 
     void twoPressesInOneColumnGiveEqualEntries() {
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         PressAt(400, 300);
         PressAt(400, 350);
         QCOMPARE(SimulationState.WaveCount, 2);
@@ -246,10 +246,28 @@ private slots:
         QCOMPARE(PixelAt(400, 350), raster::clRed);
     }
 
+    // The handlers read and write the state they are given, not the program's one.
+    void handlersWorkOnTheGivenState() {
+        SetDefaultRunState();
+        auto own = std::make_unique<TSimulationState>(SimulationState);
+        SimulationState = TSimulationState{};
+        EditorDefine(*own, window_);
+        EditorMouseDown(*own, window_, 300, kPressRow);
+        QCOMPARE(own->WaveCount, 1);
+        QCOMPARE(own->WaveK[1], 0.005);
+        QCOMPARE(form_->Caption(), std::string("1 points have been defined"));
+        QVERIFY(EditorPointText(*own, *form_, 300).starts_with("Marker at k = "));
+        QVERIFY(EditorDescription(*own, *form_).find("with a line for each of the 1 plane waves") != std::string::npos);
+        EditorHaveALook(*own, window_);
+        QCOMPARE(form_->Caption(), std::string("1 plane waves - k-distribution "));
+        QCOMPARE(SimulationState.WaveCount, 0);
+        QCOMPARE(SimulationState.WaveK[1], 0.0);
+    }
+
     void pressAfterHaveALookAppends() {
         SetDefaultRunState();
         SimulationState.WaveCount = 3;
-        EditorHaveALook(window_);
+        EditorHaveALook(SimulationState, window_);
         PressAt(300);
         QCOMPARE(SimulationState.WaveCount, 4);
         QCOMPARE(SimulationState.WaveK[4], 0.005);
@@ -268,7 +286,7 @@ private slots:
 
     void pressAfterResizeKeepsOldPicture() {
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         form_->resize(700, 450);
         // 700 x 450: C = 350, S = 116, B = 270; the curve at column 400 is at row 83.
         PressAt(400, 420);
@@ -291,7 +309,7 @@ private slots:
     void mouseButtonsEachAppend() {
         QFETCH(Qt::MouseButton, button);
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         ShowAndExpose();
         QTest::mouseClick(form_.get(), button, Qt::ShiftModifier, QPoint(400, kPressRow));
         QTest::mouseClick(form_.get(), button, {}, QPoint(250, kPressRow));
@@ -345,7 +363,7 @@ private slots:
         QFETCH(std::string, caption);
         SetDefaultRunState();
         form_->resize(width, 400);
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         SimulationState.RunStarted = runStarted;
         SimulationState.Alpha = alpha;
         SimulationState.Mass = mass;
@@ -378,7 +396,7 @@ private slots:
         QFETCH(double, mass);
         QFETCH(std::string, message);
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         PressAt(250);
         SimulationState.Alpha = alpha;
         SimulationState.Planck = planck;
@@ -405,7 +423,7 @@ private slots:
 
     void faultingClickShowsErrorBox() {
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         ShowAndExpose();
         SimulationState.Alpha = HUGE_VAL;
         QTest::mouseClick(form_.get(), Qt::LeftButton, {}, QPoint(400, kPressRow));
@@ -418,11 +436,11 @@ private slots:
 
     void haveALookOfEmptySetShowsReference() {
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         const QImage reference = form_->Picture();
         EditorOk(window_);
         form_->ClearPicture();
-        EditorHaveALook(window_);
+        EditorHaveALook(SimulationState, window_);
         QVERIFY(form_->isVisible());
         QCOMPARE(form_->Caption(), std::string("0 plane waves - k-distribution "));
         QCOMPARE(form_->Picture(), reference);
@@ -450,11 +468,11 @@ private slots:
         QFETCH(int, y);
         QFETCH(TColor, color);
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         PressAt(400);
         PressAt(250);
         SetScreenCursor(TCursor::crDefault);
-        EditorHaveALook(window_);
+        EditorHaveALook(SimulationState, window_);
         QCOMPARE(form_->Caption(), std::string("2 plane waves - k-distribution "));
         QCOMPARE(SimulationState.WaveCount, 2);
         QCOMPARE(edit9_->Text(), std::string("2"));
@@ -464,10 +482,10 @@ private slots:
 
     void haveALookAfterResizeUsesNewSize() {
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         PressAt(400);
         form_->resize(300, 400);
-        EditorHaveALook(window_);
+        EditorHaveALook(SimulationState, window_);
         // 300 wide: C = 150, S = 50, so k = K0 + 1/sqrt(Alpha) lies at column 200.
         QCOMPARE(form_->Picture().size(), QSize(300, 400));
         QCOMPARE(PixelAt(200, 200), raster::clMaroon);
@@ -476,12 +494,12 @@ private slots:
 
     void haveALookEntryOutsideDrawsNothing() {
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         const QImage reference = form_->Picture();
         SimulationState.WaveCount = 2;
         SimulationState.WaveK[1] = 0.005 + 10 / std::sqrt(100000.0);  // column 1300
         SimulationState.WaveK[2] = 0.005 - 10 / std::sqrt(100000.0);  // column -700
-        EditorHaveALook(window_);
+        EditorHaveALook(SimulationState, window_);
         QCOMPARE(form_->Picture(), reference);
     }
 
@@ -492,7 +510,7 @@ private slots:
         SimulationState.WaveK[1] = 0.005;
         std::string raised;
         try {
-            EditorHaveALook(window_);
+            EditorHaveALook(SimulationState, window_);
         } catch (const rtl::EMathError& error) {
             raised = error.Message();
         }
@@ -503,7 +521,7 @@ private slots:
         QCOMPARE(PixelAt(300, 200), raster::clYellow);
 
         SimulationState.WaveCount = 0;
-        EditorHaveALook(window_);
+        EditorHaveALook(SimulationState, window_);
         QCOMPARE(form_->Caption(), std::string("0 plane waves - k-distribution "));
     }
 
@@ -511,7 +529,7 @@ private slots:
 
     void cursorRules() {
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         QCOMPARE(ScreenCursor(), TCursor::crCross);
         ShowAndExpose();
         QWindow* window = form_->windowHandle();
@@ -520,7 +538,7 @@ private slots:
         SetScreenCursor(TCursor::crDefault);
         QTest::mouseMove(window, QPoint(100, 100));
         QCOMPARE(ScreenCursor(), TCursor::crCross);
-        EditorHaveALook(window_);
+        EditorHaveALook(SimulationState, window_);
         QCOMPARE(ScreenCursor(), TCursor::crCross);
         QTest::mouseClick(ok_, Qt::LeftButton);
         QVERIFY(!form_->isVisible());
@@ -529,7 +547,7 @@ private slots:
 
     void pictureSurvivesRepaint() {
         SetDefaultRunState();
-        EditorDefine(window_);
+        EditorDefine(SimulationState, window_);
         ShowAndExpose();
         PressAt(400);
         const QImage before = form_->Picture();

@@ -53,7 +53,7 @@ void PickByHand(int count) {
     const double k0 = SimulationState.K0;
     for (int n = 1; n <= count; ++n) {
         const double spread = std::fmod(n * 0.6180339887498949, 1.0) - 0.5;
-        SetWaveEntry(n, k0 * (1 + 1.6 * spread));
+        SetWaveEntry(SimulationState, n, k0 * (1 + 1.6 * spread));
     }
     SimulationState.WaveCount = count;
 }
@@ -65,7 +65,7 @@ void SetUpRun(int width, int height, int count, Set set, double velocity0 = 5) {
     fixture::SetParticle(0.1, velocity0, 0.1, 100);
     if (set == Set::HandPicked) return PickByHand(count);
     const WaveSetChoice choice{true, LeftWallOf(set), false, std::to_string(count)};
-    QCOMPARE(ChooseAndFillWaveSet(choice), WaveSetResult::Ready);
+    QCOMPARE(ChooseAndFillWaveSet(SimulationState, choice), WaveSetResult::Ready);
 }
 
 using ValuesFn = CurveValuesFn;

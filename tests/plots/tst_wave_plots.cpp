@@ -40,7 +40,7 @@ RoutineInfo Info(int index) {
 void SetUpRun(int plotWidth, int plotHeight, int count, bool leftWall) {
     fixture::SetDefaultRun(plotWidth, plotHeight, 0.04);
     const WaveSetChoice choice{true, leftWall, false, std::to_string(count)};
-    QCOMPARE(ChooseAndFillWaveSet(choice), WaveSetResult::Ready);
+    QCOMPARE(ChooseAndFillWaveSet(SimulationState, choice), WaveSetResult::Ready);
 }
 
 using fixture::Extremes;

@@ -30,7 +30,7 @@ enum class Family { Free, Wall };
 void SetUpRun(int plotWidth, double xZoom, int count, bool leftWall) {
     fixture::SetDefaultRun(plotWidth, 600, xZoom);
     const WaveSetChoice choice{true, leftWall, false, std::to_string(count)};
-    QCOMPARE(ChooseAndFillWaveSet(choice), WaveSetResult::Ready);
+    QCOMPARE(ChooseAndFillWaveSet(SimulationState, choice), WaveSetResult::Ready);
 }
 
 std::vector<double> Values(Family family, Curve curve, bool leftWall) {

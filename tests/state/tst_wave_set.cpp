@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "platform/rtl/errors.h"
@@ -48,7 +49,7 @@ private slots:
     void entryRule() {
         const TSimulationState& s = SimulationState;
         const double k = 0.007;
-        SetWaveEntry(5, k);
+        SetWaveEntry(SimulationState, 5, k);
         QCOMPARE(s.WaveK[5], k);
         QCOMPARE(s.WaveOmega[5], s.Planck * k * k / (2 * s.Mass));
         QCOMPARE(s.WaveAmp[5], std::exp(-((k - s.K0) * (k - s.K0) * s.Alpha)));
@@ -56,7 +57,7 @@ private slots:
 
     void tenAutomaticEntries() {
         const TSimulationState& s = SimulationState;
-        QCOMPARE(ChooseAndFillWaveSet(Choice(true, false, false, "10")), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, false, false, "10")), WaveSetResult::Ready);
         QCOMPARE(s.WaveCount, 10);
         QVERIFY(std::abs(s.WaveK[1] - -0.0044868) < 1e-7);
         QVERIFY(std::abs(s.WaveK[10] - 0.0144868) < 1e-7);
@@ -65,6 +66,22 @@ private slots:
         QVERIFY(std::abs(s.WaveOmega[1] - 0.0100658) < 1e-7);
         QVERIFY(std::abs(s.WaveAmp[1] - 0.00012341) < 1e-8);
         QVERIFY(std::abs(s.WaveAmp[10] - 0.00012341) < 1e-8);
+    }
+
+    // A build reads and writes the state it is given, not the program's one: the same
+    // entries as a build on the program's state, which stays as it was.
+    void buildWorksOnTheGivenState() {
+        auto own = std::make_unique<TSimulationState>(SimulationState);
+        QCOMPARE(ChooseAndFillWaveSet(*own, Choice(true, false, false, "10")), WaveSetResult::Ready);
+        QCOMPARE(SimulationState.WaveCount, 0);
+        QCOMPARE(SimulationState.WaveK[1], 0.0);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, false, false, "10")), WaveSetResult::Ready);
+        QCOMPARE(own->WaveCount, 10);
+        for (int n = 1; n <= 10; ++n) {
+            QCOMPARE(own->WaveK[n], SimulationState.WaveK[n]);
+            QCOMPARE(own->WaveOmega[n], SimulationState.WaveOmega[n]);
+            QCOMPARE(own->WaveAmp[n], SimulationState.WaveAmp[n]);
+        }
     }
 
     void automaticEndEntries_data() {
@@ -80,7 +97,7 @@ private slots:
         QFETCH(QString, count);
         QFETCH(int, expectedCount);
         const TSimulationState& s = SimulationState;
-        QCOMPARE(ChooseAndFillWaveSet(Choice(true, false, false, qPrintable(count))), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, false, false, qPrintable(count))), WaveSetResult::Ready);
         QCOMPARE(s.WaveCount, expectedCount);
         const double half = 3 / std::sqrt(s.Alpha);
         QVERIFY(std::abs(s.WaveK[1] - (s.K0 - half)) < 1e-12);
@@ -91,7 +108,7 @@ private slots:
 
     void oneAutomaticEntryIsTheCentre() {
         const TSimulationState& s = SimulationState;
-        QCOMPARE(ChooseAndFillWaveSet(Choice(true, false, false, "1")), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, false, false, "1")), WaveSetResult::Ready);
         QCOMPARE(s.WaveCount, 1);
         QCOMPARE(s.WaveK[1], s.K0);
         QCOMPARE(s.WaveAmp[1], 1.0);
@@ -112,7 +129,7 @@ private slots:
         QFETCH(int, expectedCount);
         FillSentinels();
         SimulationState.WaveCount = 55;
-        QCOMPARE(ChooseAndFillWaveSet(Choice(true, false, false, qPrintable(count))), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, false, false, qPrintable(count))), WaveSetResult::Ready);
         QCOMPARE(SimulationState.WaveCount, expectedCount);
         QVERIFY(SentinelsIntact());
     }
@@ -120,7 +137,7 @@ private slots:
     void emptyBoxModesStillSetTheBoxLength() {
         fixture::SetPlot(1000, 600, 0.04);
         FillSentinels();
-        QCOMPARE(ChooseAndFillWaveSet(Choice(true, true, false, "0")), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, true, false, "0")), WaveSetResult::Ready);
         QCOMPARE(SimulationState.WaveCount, 0);
         QCOMPARE(SimulationState.Alpha, 20000.0);
         QVERIFY(SentinelsIntact());
@@ -141,7 +158,7 @@ private slots:
         fixture::SetPlot(1000, 600, 0.04);
         FillSentinels();
         SimulationState.WaveCount = 12;
-        QCOMPARE(ChooseAndFillWaveSet(Choice(true, leftWall, manual, "1001")), WaveSetResult::TooMany);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, leftWall, manual, "1001")), WaveSetResult::TooMany);
         QCOMPARE(SimulationState.WaveCount, 12);
         QCOMPARE(SimulationState.Alpha, 100000.0);
         QVERIFY(SentinelsIntact());
@@ -176,7 +193,7 @@ private slots:
         SimulationState.WaveCount = 12;
         QString raised;
         try {
-            ChooseAndFillWaveSet(Choice(true, leftWall, false, qPrintable(count)));
+            ChooseAndFillWaveSet(SimulationState, Choice(true, leftWall, false, qPrintable(count)));
         } catch (const rtl::EMathError& error) {
             raised = QString::fromStdString(error.Message());
         }
@@ -199,7 +216,7 @@ private slots:
         SimulationState.WaveCount = 4;
         const std::string text = count.toStdString();
         try {
-            ChooseAndFillWaveSet(Choice(true, false, false, text.c_str()));
+            ChooseAndFillWaveSet(SimulationState, Choice(true, false, false, text.c_str()));
             QFAIL("no conversion error");
         } catch (const rtl::EConvertError& e) {
             QCOMPARE(QString::fromStdString(e.Message()), QString("'%1' is not a valid integer value").arg(count));
@@ -211,7 +228,7 @@ private slots:
     void boxModesOfTheWorkedExample() {
         const TSimulationState& s = SimulationState;
         fixture::SetPlot(1000, 600, 0.04);
-        QCOMPARE(ChooseAndFillWaveSet(Choice(true, true, false, "5")), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, true, false, "5")), WaveSetResult::Ready);
         QCOMPARE(s.WaveCount, 5);
         QCOMPARE(s.Alpha, 20000.0);
         QVERIFY(std::abs(s.WaveK[1] - 0.000157080) < 1e-9);
@@ -228,7 +245,7 @@ private slots:
         const TSimulationState& s = SimulationState;
         fixture::SetPlot(1000, 600, 0.04);
         FillSentinels();
-        QCOMPARE(ChooseAndFillWaveSet(Choice(true, true, true, "3")), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, true, true, "3")), WaveSetResult::Ready);
         QCOMPARE(s.WaveCount, 3);
         for (int n = 1; n <= 3; ++n) QCOMPARE(s.WaveK[n], n * std::numbers::pi / 20000.0);
         QCOMPARE(s.WaveK[4], -4.0);
@@ -238,7 +255,7 @@ private slots:
     // A manual set only re-reads the count; the entries stay as the editor left them.
     void manualSetKeepsItsEntries() {
         FillSentinels();
-        QCOMPARE(ChooseAndFillWaveSet(Choice(true, false, true, "7")), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, false, true, "7")), WaveSetResult::Ready);
         QCOMPARE(SimulationState.WaveCount, 7);
         QVERIFY(SentinelsIntact());
     }
@@ -246,8 +263,8 @@ private slots:
     void continuousRunLeavesTheSetAlone() {
         FillSentinels();
         SimulationState.WaveCount = 9;
-        QCOMPARE(ChooseAndFillWaveSet(Choice(false, false, false, "junk")), WaveSetResult::Ready);
-        QCOMPARE(ChooseAndFillWaveSet(Choice(false, true, true, "5000")), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(false, false, false, "junk")), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(false, true, true, "5000")), WaveSetResult::Ready);
         QCOMPARE(SimulationState.WaveCount, 9);
         QCOMPARE(SimulationState.Alpha, 100000.0);
         QVERIFY(SentinelsIntact());
