@@ -207,13 +207,15 @@ while IFS= read -r font; do
 done <"$out/fonts-clean-root"
 
 # Removing and purging the package leaves none of its files; removing what came with it
-# gives back the fresh root's packages.
+# gives back the fresh root's packages. What came with it only because a package of the
+# fresh root recommends it (minbase installs no recommended packages) goes too.
 phase "apt-get remove, purge and autoremove free-particle"
 in_root "$rootfs" dpkg-query -L free-particle | sort >"$work/package-files"
 {
   in_root "$rootfs" apt-get remove -y free-particle &&
     in_root "$rootfs" dpkg --purge free-particle &&
-    in_root "$rootfs" apt-get autoremove --purge -y
+    in_root "$rootfs" apt-get autoremove --purge -y \
+      -o APT::AutoRemove::RecommendsImportant=false -o APT::AutoRemove::SuggestsImportant=false
 } >>"$out/apt.log" 2>&1 || fail "apt-get remove, purge or autoremove failed (log: $out/apt.log)"
 left=()
 while IFS= read -r path; do

@@ -34,8 +34,9 @@ mirror_for() {
 # The codename of a Debian system: the host's, or that of the root given.
 codename_of() { (. "${1:-}/etc/os-release" && echo "$VERSION_CODENAME"); }
 
-# make_root <suite> <folder> <variant> <log>: debootstraps the suite there, mounts /proc
-# and /dev, and points apt at the suite, its updates and its security archive.
+# make_root <suite> <folder> <variant> <log>: debootstraps the suite there, mounts /proc,
+# /dev with its pseudo-terminals and a shared-memory tmpfs, and points apt at the suite,
+# its updates and its security archive.
 make_root() {
   local suite="$1" dir="$2" variant="$3" log="$4" host_suite mirror security
   host_suite="$(codename_of)"
@@ -47,6 +48,7 @@ make_root() {
   mount_in_root "$dir" /proc -t proc proc
   mount_in_root "$dir" /dev --bind /dev
   mount_in_root "$dir" /dev/pts --bind /dev/pts
+  mount_in_root "$dir" /dev/shm -t tmpfs -o mode=1777 tmpfs
   cat >"$dir/etc/apt/sources.list" <<SOURCES
 deb $mirror $suite main
 deb $mirror $suite-updates main
