@@ -14,6 +14,8 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=scripts/lib/stop.sh
+source "$repo/scripts/lib/stop.sh"
 steps=${STEPS:-1000}
 sizes=${SIZES:-"1920x1080 3840x2160"}
 families=${FAMILIES:-"packet wall-packet free-sum wall-sum box-modes"}
@@ -41,9 +43,7 @@ fi
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    stop_processes "${pids[@]}"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -76,9 +76,7 @@ start_x() {
 }
 
 stop_x() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    stop_processes "${pids[@]}"
     pids=()
     rm -f "$work/display"
 }
@@ -108,8 +106,7 @@ configure() {
 
 # Ends a measurement that did not go through.
 give_up() {
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
+    stop_processes "$1"
     echo "-"
 }
 
@@ -134,12 +131,13 @@ measure() {
     mkfifo "$work/spy"
     xprop -spy -id "$plot" _NET_WM_NAME >"$work/spy" 2>/dev/null &
     local spy=$!
-    local fd line start end ended=0
+    local fd line start end deadline ended=0
     exec {fd}<"$work/spy"
     read -r -t 5 -u "$fd" line || true
     start=$(date +%s.%N)
     xdotool key Return
-    while read -r -t 600 -u "$fd" line; do
+    deadline=$((SECONDS + 600))
+    while ((SECONDS < deadline)) && read -r -t 600 -u "$fd" line; do
         if [[ $line == *"\"${after_run_caption}\""* ]]; then
             ended=1
             break
@@ -147,8 +145,7 @@ measure() {
     done
     end=$(date +%s.%N)
     exec {fd}<&-
-    kill "$spy" "$program" 2>/dev/null || true
-    wait "$spy" "$program" 2>/dev/null || true
+    stop_processes "$spy" "$program"
     if ((ended)); then
         awk -v s="$start" -v e="$end" -v n=$((steps - 1)) 'BEGIN { printf "%.1f", n / (e - s) }'
     else

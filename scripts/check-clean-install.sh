@@ -23,6 +23,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "$(id -u)" -ne 0 ]; then exec sudo -- "$0" "$@"; fi
 # shellcheck source=scripts/lib/debian_root.sh
 source "$root/scripts/lib/debian_root.sh"
+# shellcheck source=scripts/lib/stop.sh
+source "$root/scripts/lib/stop.sh"
 
 reference_root=""
 if [ "${1:-}" = "--reference-root" ]; then reference_root="$(realpath "$2")"; shift 2; fi
@@ -49,9 +51,7 @@ pids=()
 
 # Ends what the script started, then unmounts the roots' mounts and deletes the root.
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_processes "${pids[@]}"
   cleanup_roots "$work"
 }
 trap cleanup EXIT
@@ -127,8 +127,7 @@ wait_until_steady() {
   return 1
 }
 end_program() {
-  kill "$program_pid" 2>/dev/null || true
-  wait "$program_pid" 2>/dev/null || true
+  stop_processes "$program_pid"
   for _ in $(seq 100); do [ -n "$(panel_window)" ] || return 0; sleep 0.1; done
   die "the panel was still shown 10 s after its program ended"
 }

@@ -11,6 +11,8 @@
 #   scripts/stress.sh -r 20 -b 3 build-asan
 # Exits with 0 when every run of every suite passed.
 set -euo pipefail
+# shellcheck source=scripts/lib/stop.sh
+source "$(dirname "$0")/lib/stop.sh"
 
 rounds=20
 busy=3
@@ -42,8 +44,7 @@ fi
 
 loops=()
 stop_busy() {
-  for pid in "${loops[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait "${loops[@]}" 2>/dev/null || true
+  stop_processes "${loops[@]}"
 }
 trap stop_busy EXIT
 trap 'exit 130' INT TERM
