@@ -49,10 +49,6 @@ TColor CurveColor(Curve curve) {
     return raster::clBlack;
 }
 
-int ColumnCount(int plotWidth) {
-    return plotWidth < 0 ? 0 : plotWidth + 1;
-}
-
 void ScanCurve(TSimulationState& s, Curve curve, std::span<const double> values) {
     if (values.empty()) return;
     double maxValue = values[0];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plots/rotation_bound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -54,6 +55,35 @@ constexpr double kUnderflowsPerTerm = 2 * kChainProducts + 3;
 constexpr double kSafetyFactor = 2;
 
 }  // namespace
+
+TermScales FreeTermScales(const SumInputs& in, const FrameTerms& terms) {
+    const ColumnGeometry& g = in.Geometry;
+    const std::size_t n = terms.OmegaT.size();
+    const double xMax = std::max(std::fabs(g.FreeX(0)), std::fabs(g.FreeX(g.Columns() - 1)));
+    TermScales scales(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        scales.Weight[j] = std::fabs(in.Amp[j]);
+        scales.Phase[j] = std::fabs(terms.OmegaT[j]) + std::fabs(in.K[j]) * xMax;
+        scales.Step[j] = -(in.K[j] / g.XZoom);
+    }
+    return scales;
+}
+
+TermScales WallTermScales(const SumInputs& in, const FrameTerms& terms) {
+    const ColumnGeometry& g = in.Geometry;
+    const int first = terms.Inside.front();
+    const int last = terms.Inside.back();
+    const std::size_t n = terms.CosAmp.size();
+    const double xMax = std::max(std::fabs(g.WallX(first)), std::fabs(g.WallX(last)));
+    const double uMax = std::max(std::fabs(g.WallOffset(first)), std::fabs(g.WallOffset(last)));
+    TermScales scales(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        scales.Weight[j] = std::max(std::fabs(terms.CosAmp[j]), std::fabs(terms.SinAmp[j]));
+        scales.Phase[j] = std::fabs(in.K[j]) * (xMax + std::fabs(g.RightWallX) + uMax);
+        scales.Step[j] = in.K[j] / g.XZoom;
+    }
+    return scales;
+}
 
 double RotationErrorBound(const TermScales& terms, const std::vector<double>& k) {
     using rtl::kSubnormalStep;
