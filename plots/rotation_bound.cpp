@@ -11,7 +11,7 @@
 namespace wave_sums {
 namespace {
 
-// Error model: rtl/error_model.h (u the unit roundoff, eta the subnormal step); glibc's
+// Steps 2 and 3 of plots/EXACTNESS.md. Error model: rtl/error_model.h (u the unit roundoff, eta the subnormal step); glibc's
 // sin and cos are within one ulp, at most 2u for values in [-1, 1]. For term j,
 // Weight a_j is the largest factor its phasor components are multiplied by (the
 // amplitude, or the wall sum's weights), Phase bounds every quantity of its literal
@@ -49,9 +49,10 @@ constexpr double kChainRoundings = kChainProducts * (kPowerError + kComplexProdu
 // component in each of the chain's complex products, the literal term's product, and
 // the seed's (carried along the chain: sqrt 2 < 2).
 constexpr double kUnderflowsPerTerm = 2 * kChainProducts + 3;
-// The second-order terms (products of two relative errors, below 2^-30 of the first
-// order ones for phases up to 2^40 and 1000 terms), this bound's own roundings and the
-// parts of it that round away below DBL_MIN (a few eta per term) take far less than this.
+// The second-order terms (products of two relative errors: (1 + u)^m for the m < 1500
+// roundings counted here is within m^2 u^2, below 1e-12 of the first-order part), this
+// bound's own roundings and the parts of it that round away below DBL_MIN (a few eta per
+// term) take far less than this.
 constexpr double kSafetyFactor = 2;
 
 }  // namespace

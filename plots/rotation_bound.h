@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The bound on how far the plane-wave sums by rotation lie from the literal sums; its
-// derivation is written out in rotation_bound.cpp.
+// The bound on how far the plane-wave sums by rotation lie from the literal sums, and
+// the per-term inputs it is computed from: steps 2 and 3 of the exactness argument
+// (plots/EXACTNESS.md), whose counts are written out in rotation_bound.cpp.
 #include <cstddef>
 #include <vector>
 

@@ -13,7 +13,8 @@
 //    then differ from the literal ones by at most ErrorBound, a bound computed for the
 //    frame from its inputs (an absolute part for the roundings below DBL_MIN plus a
 //    part relative to the amplitudes); LiteralAt gives any column's literal sums on
-//    demand. Where the rotation does not apply (non-finite or extreme inputs) or any
+//    demand (the argument that the drawn rows stay the literal ones: plots/EXACTNESS.md).
+//    Where the rotation does not apply (non-finite or extreme inputs) or any
 //    floating-point fault arises, the literal sums are returned instead (Literal set).
 //
 // Floating-point faults: the sums keep the fault flags (invalid, division by zero,

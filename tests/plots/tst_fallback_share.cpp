@@ -5,6 +5,7 @@
 // that has become looser than it needs to be (and frames that have become slower).
 #include <QtTest>
 
+#include "compute/phase_rotation.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
 #include "state/simulation_state.h"
@@ -14,7 +15,7 @@ namespace {
 
 using standard_runs::Family;
 
-// Measured: 2 of 1,866,180 columns (about 1.1e-6) over these runs with AVX2 kernels.
+// Measured: 2 of 1,866,180 columns (about 1.1e-6) over these runs with the AVX3 (AVX-512) kernels.
 // The limit, about ten times that, leaves room for another instruction set's last bits
 // and catches a bound or margin grown ten times looser.
 constexpr double kMaxFallbackShare = 1e-5;
@@ -65,7 +66,8 @@ private slots:
                     recomputed += run.Recomputed;
                 }
         const double share = static_cast<double>(recomputed) / static_cast<double>(checked);
-        qInfo("fallback columns: %lld of %lld (%.4g%%)", recomputed, checked, 100 * share);
+        qInfo("fallback columns: %lld of %lld (%.3g), kernels %s", recomputed, checked, share,
+              phase_rotation::ActiveTargetName());
         QVERIFY2(share <= kMaxFallbackShare, qPrintable(QString("share %1 above %2").arg(share).arg(kMaxFallbackShare)));
     }
 };
