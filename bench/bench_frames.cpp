@@ -33,11 +33,16 @@
 #include "state/simulation_state.h"
 #include "state/wave_set.h"
 #include "tests/plots/literal_waves.h"
+#include "tests/plots/standard_runs.h"
 #include "tests/support/default_run.h"
 
 namespace {
 
-enum class Family { Packet, WallPacket, Waves, WallWaves, BoxWaves, HandPickedWaves };
+using standard_runs::Family;
+using standard_runs::HasWall;
+using standard_runs::IsDiscrete;
+using standard_runs::SwitchesOf;
+
 enum class Way { Optimised, Literal };
 
 using Routine = CurveRoutine;
@@ -67,36 +72,9 @@ private:
     bool forced_;
 };
 
-bool IsDiscrete(Family family) {
-    return family != Family::Packet && family != Family::WallPacket;
-}
-
-bool HasWall(Family family) {
-    return family != Family::Packet && family != Family::Waves;
-}
-
-PlotSwitches SwitchesOf(Family family) {
-    PlotSwitches switches;
-    switches.Discrete = IsDiscrete(family);
-    switches.RightWall = HasWall(family);
-    switches.LeftWall = family == Family::BoxWaves;
-    return switches;
-}
-
-// Wave numbers spread unevenly around K0, as a user clicks them in the editor.
-void PickByHand(int count) {
-    const double k0 = SimulationState.K0;
-    for (int n = 1; n <= count; ++n) SetWaveEntry(SimulationState, n, k0 * (1 + 1.6 * (std::fmod(n * 0.6180339887498949, 1.0) - 0.5)));
-    SimulationState.WaveCount = count;
-}
-
 // A run with the control panel's initial values on a maximised plot window.
 void SetUpRun(const Config& config) {
-    fixture::SetDefaultRun(config.width, config.height, 0.04);
-    SimulationState.TimeStep = 1;
-    if (config.family == Family::HandPickedWaves) return PickByHand(config.waves);
-    ChooseAndFillWaveSet(SimulationState, WaveSetChoice{IsDiscrete(config.family), config.family == Family::BoxWaves, false,
-                                       std::to_string(config.waves)});
+    standard_runs::SetUpRun(config.family, {config.width, config.height}, config.waves);
 }
 
 // Sigma for the frame's time, in the continuous representation, as the time loop sets it.
@@ -315,13 +293,9 @@ std::vector<std::int64_t> TargetsFor(Family family, Way way, bool scan) {
 }
 
 void RegisterFamily(const char* name, Family family) {
-    const struct {
-        int width, height;
-    } sizes[] = {{1920, 1061}, {3840, 2141}};
-    const int waveCounts[] = {10, 200, 1000};
-    for (const auto& size : sizes)
-        for (int waves : waveCounts) {
-            if (!IsDiscrete(family) && waves != waveCounts[0]) continue;
+    for (const auto& size : standard_runs::kSizes)
+        for (int waves : standard_runs::kWaveCounts) {
+            if (!IsDiscrete(family) && waves != standard_runs::kWaveCounts[0]) continue;
             for (bool scan : {false, true})
                 for (Way way : {Way::Optimised, Way::Literal})
                     for (std::int64_t target : TargetsFor(family, way, scan)) {

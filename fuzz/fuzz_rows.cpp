@@ -9,7 +9,8 @@
 // does; later frames compute both the literal values and the draw pass's values.
 //
 // Checked at every later frame, for every checked curve:
-//  - the fault flags (invalid, division by zero, overflow) of the two are the same;
+//  - the draw pass raises the fault flags (invalid, division by zero, overflow) that the
+//    curve's own literal evaluation raises at the drawn columns 1..PlotWidth;
 //  - without a fault, every drawn column falls on the row of the literal value;
 //  - the rotated sums lie within their stated bound of the literal sums at every column,
 //    or are the literal sums bit for bit where they say so.
@@ -32,6 +33,7 @@
 #include "plots/wave_sums.h"
 #include "state/simulation_state.h"
 #include "state/wave_set.h"
+#include "tests/plots/literal_waves.h"
 
 namespace {
 
@@ -355,6 +357,19 @@ int ValuesAndFaults(CurveValuesFn values, Curve curve, const PlotSwitches& sw, s
     return flags;
 }
 
+// The fault flags of the curve on a later frame: its literal evaluation, one curve at a
+// time, at the drawn columns 1..PlotWidth.
+int LiteralDrawFaults(const RunCase& c, Curve curve) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    for (int i = 1; i <= SimulationState.PlotWidth; ++i) {
+        double v = c.rightWall ? literal::WallWaveValue(curve, i, c.leftWall) : literal::WaveValue(curve, i);
+        rtl::Observe(v);
+    }
+    const int flags = std::fetestexcept(kFaultFlags);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return flags;
+}
+
 // One later frame: false when it faulted (the run ends there).
 bool CheckLaterFrame(const RunCase& c, int frame) {
     const PlotSwitches sw = SwitchesOf(c);
@@ -363,7 +378,8 @@ bool CheckLaterFrame(const RunCase& c, int frame) {
     bool faulted = false;
     for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
         if (!c.checks[static_cast<int>(curve)]) continue;
-        const int literalFaults = ValuesAndFaults(LiteralValues(c), curve, sw, literal);
+        ValuesAndFaults(LiteralValues(c), curve, sw, literal);
+        const int literalFaults = LiteralDrawFaults(c, curve);
         const int drawnFaults = ValuesAndFaults(DrawValues(c), curve, sw, drawn);
         const std::string where = "frame " + std::to_string(frame) + " curve " + std::to_string(static_cast<int>(curve));
         if (literalFaults != drawnFaults)

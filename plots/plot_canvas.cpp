@@ -49,10 +49,6 @@ TColor CurveColor(Curve curve) {
     return raster::clBlack;
 }
 
-int ColumnCount(int plotWidth) {
-    return plotWidth < 0 ? 0 : plotWidth + 1;
-}
-
 void ScanCurve(TSimulationState& s, Curve curve, std::span<const double> values) {
     if (values.empty()) return;
     double maxValue = values[0];
@@ -128,18 +124,27 @@ double RowMapping::Slope() const {
     return curve_ == Curve::P ? h / std::fabs(maxP_) : (h / 2) / std::fabs(range_.hi - range_.lo);
 }
 
-// The row before rounding, r = Argument(v), changes with v at Slope() rows per unit,
-// and is itself rounded: its at most five roundings lie within u of |r|, h or
-// Slope() (|v| + base) each; a product or halving below DBL_MIN before the division by
-// the range adds eta / range to r, at most 2 Slope() eta for h >= 1 (for h = 0 the
-// numerator is an exact 0), and the quotient eta. Both the value and the literal one
-// are mapped.
+// The last step of the exactness argument (plots/EXACTNESS.md, step 5). The row before
+// rounding, r = Argument(v), is affine in v with the exact slope S, and is itself
+// rounded: its at most five roundings lie within u of |r|, h or S (|v| + base) each; a
+// product or halving below DBL_MIN before the division by the range adds eta / range
+// to r, at most 2 S eta for h >= 1 (for h = 0 the numerator is an exact 0), and the
+// quotient eta. Both the value and the literal one are mapped, so their computed rows
+// before rounding differ by at most bound (below); when no rounding boundary lies
+// within margin >= bound of r, both round to the same row.
 bool RowMapping::MayChangeRow(double v, double error) const {
-    // Far above any error bound a value's computation states, and never below this.
+    // A floor under the margin, independent of any error analysis: far above every
+    // bound a value's computation states for ordinary runs, so that a slip in a count
+    // of roundings, or a library a little worse than assumed, still cannot move a row.
     constexpr double kMinMargin = 1e-6;
+    // Covers what the bound leaves out: the roundings of this bound's own arithmetic,
+    // the second-order terms, and |v| taken for the literal value's magnitude (they
+    // differ by error). Each is below 2^-40 of the bound; 64 leaves room for a mistake.
     constexpr double kMarginFactor = 64;
-    // Slope() itself is rounded (two roundings): its relative error is far below this.
-    constexpr double kSlopeRounding = 1e-9;
+    // Slope() is h / |MaxP| (the quotient rounded) or (h / 2) / |hi - lo| (h / 2 exact,
+    // the difference and the quotient rounded), so S <= Slope() (1 + u) / (1 - u) + eta:
+    // a relative error below 3u, and the quotient's eta where it falls below DBL_MIN.
+    constexpr double kSlopeRounding = 3 * rtl::kUnitRoundoff;
     // Five roundings in each of the two mappings, with room for their (1 + u) factors.
     constexpr double kMappingRoundings = 16;
     // Two underflows before the division (2 Slope() eta rows each) and one after, in
@@ -148,8 +153,10 @@ bool RowMapping::MayChangeRow(double v, double error) const {
     if (Constant()) return false;
     const double r = Argument(v);
     const double slope = Slope();
+    // A range too wide for a double (hi - lo overflowed): no relative bound on S.
+    if (!(slope > 0) && height_ > 0) return true;
     const double base = curve_ == Curve::P ? 0 : std::fabs(range_.lo);
-    const double bound = slope * error * (1 + kSlopeRounding) +
+    const double bound = (slope * (1 + kSlopeRounding) + rtl::kSubnormalStep) * error +
                          kMappingRoundings * rtl::kUnitRoundoff * (std::fabs(r) + height_ + slope * (std::fabs(v) + base)) +
                          kMappingUnderflows * rtl::kSubnormalStep * (1 + slope);
     const double margin = std::max(kMinMargin, kMarginFactor * bound);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/raster/raster.h"
+#include "plots/column_geometry.h"
 #include "state/simulation_state.h"
 
 enum class Curve { P, Im, Re };
@@ -114,6 +115,3 @@ void CurveRoutineOf(TSimulationState& state, int StepIndex, raster::TBitmap& Bit
 // as a run's first frame does for each checked curve (the run keeps the values for the
 // draw pass and scans them with the form above).
 void ScanCurve(TSimulationState& state, Curve curve, const PlotSwitches& switches, CurveValuesFn values);
-
-// Columns 0..plotWidth: plotWidth + 1, or 0 when plotWidth < 0.
-int ColumnCount(int plotWidth);

@@ -9,16 +9,10 @@
 
 #include "plots/column_split.h"
 #include "compute/phase_rotation.h"
-#include "plots/plot_canvas.h"
 #include "plots/rotation_bound.h"
 
 namespace wave_sums {
 namespace {
-
-// The rotation is used only while the terms' phases and the sums stay far from where
-// the literal arithmetic loses all precision or could overflow.
-constexpr double kMaxRotationPhase = 0x1p40;
-constexpr double kMaxRotationAmplitudeSum = 1e150;
 
 // Each term's rotation from one column to the next, e^(i step_j), as the powers
 // r^0..r^kGroup that the kernels read.
@@ -50,7 +44,7 @@ bool AllFinite(const std::vector<double>& values) {
 
 // Whether the rotation applies: finite inputs, phases and sums far from overflow.
 bool RotationApplies(const SumInputs& in, const TermScales& terms) {
-    if (!std::isfinite(in.XZoom) || in.XZoom == 0 || !std::isfinite(in.SimTime) || !std::isfinite(in.RightWallX))
+    if (!std::isfinite(in.Geometry.XZoom) || in.Geometry.XZoom == 0 || !std::isfinite(in.SimTime) || !std::isfinite(in.Geometry.RightWallX))
         return false;
     if (!AllFinite(in.K) || !AllFinite(in.Omega) || !AllFinite(in.Amp) || !AllFinite(terms.Step)) return false;
     double weights = 0;
@@ -165,19 +159,13 @@ int RotateTiles(const TileJob& job, Seed seed, Add add, WaveColumnSums& sums) {
 // Free sum by rotation: the phasor A_j e^(i phi_j) turns by -k_j / XZoom per column.
 // Returns false (nothing stored) where the rotation does not apply.
 bool RotatedFreeSums(const SumInputs& in, const FrameTerms& terms, WaveColumnSums& sums, int& workerFaults) {
-    const int columns = ColumnCount(in.PlotWidth);
+    const int columns = in.Geometry.Columns();
     const std::size_t n = terms.OmegaT.size();
-    const double xMax = std::max(std::fabs(FreeColumnX(in, 0)), std::fabs(FreeColumnX(in, columns - 1)));
-    TermScales scales(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        scales.Weight[j] = std::fabs(in.Amp[j]);
-        scales.Phase[j] = std::fabs(terms.OmegaT[j]) + std::fabs(in.K[j]) * xMax;
-        scales.Step[j] = -(in.K[j] / in.XZoom);
-    }
+    const TermScales scales = FreeTermScales(in, terms);
     Rotations rotations;
     if (!PrepareRotation(in, scales, sums, rotations)) return false;
     const auto seed = [&](TileScratch& scratch, int column) {
-        const double x = FreeColumnX(in, column);
+        const double x = in.Geometry.FreeX(column);
         for (std::size_t j = 0; j < n; ++j) {
             double sinPhi;
             double cosPhi;
@@ -199,19 +187,12 @@ bool RotatedWallSums(const SumInputs& in, const FrameTerms& terms, WaveColumnSum
     const int count = static_cast<int>(inside.size());
     if (inside.back() - first + 1 != count) return false;
     const std::size_t n = terms.CosAmp.size();
-    const double xMax = std::max(std::fabs(first / in.XZoom), std::fabs(inside.back() / in.XZoom));
-    const double uMax = std::max(std::fabs(WallColumnOffset(in, first)), std::fabs(WallColumnOffset(in, inside.back())));
-    TermScales scales(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        scales.Weight[j] = std::max(std::fabs(terms.CosAmp[j]), std::fabs(terms.SinAmp[j]));
-        scales.Phase[j] = std::fabs(in.K[j]) * (xMax + std::fabs(in.RightWallX) + uMax);
-        scales.Step[j] = in.K[j] / in.XZoom;
-    }
+    const TermScales scales = WallTermScales(in, terms);
     Rotations rotations;
     if (!AllFinite(terms.CosAmp) || !AllFinite(terms.SinAmp) || !PrepareRotation(in, scales, sums, rotations))
         return false;
     const auto seed = [&](TileScratch& scratch, int column) {
-        const double u = WallColumnOffset(in, column);
+        const double u = in.Geometry.WallOffset(column);
         for (std::size_t j = 0; j < n; ++j) sincos(u * in.K[j], &scratch.SeedIm()[j], &scratch.SeedRe()[j]);
     };
     const TileJob job{first, count, n, &rotations, terms.CosAmp.data(), terms.SinAmp.data()};

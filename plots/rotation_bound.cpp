@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plots/rotation_bound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -10,7 +11,7 @@
 namespace wave_sums {
 namespace {
 
-// Error model: rtl/error_model.h (u the unit roundoff, eta the subnormal step); glibc's
+// Steps 2 and 3 of plots/EXACTNESS.md. Error model: rtl/error_model.h (u the unit roundoff, eta the subnormal step); glibc's
 // sin and cos are within one ulp, at most 2u for values in [-1, 1]. For term j,
 // Weight a_j is the largest factor its phasor components are multiplied by (the
 // amplitude, or the wall sum's weights), Phase bounds every quantity of its literal
@@ -48,12 +49,42 @@ constexpr double kChainRoundings = kChainProducts * (kPowerError + kComplexProdu
 // component in each of the chain's complex products, the literal term's product, and
 // the seed's (carried along the chain: sqrt 2 < 2).
 constexpr double kUnderflowsPerTerm = 2 * kChainProducts + 3;
-// The second-order terms (products of two relative errors, below 2^-30 of the first
-// order ones for phases up to 2^40 and 1000 terms), this bound's own roundings and the
-// parts of it that round away below DBL_MIN (a few eta per term) take far less than this.
+// The second-order terms (products of two relative errors: (1 + u)^m for the m < 1500
+// roundings counted here is within m^2 u^2, below 1e-12 of the first-order part), this
+// bound's own roundings and the parts of it that round away below DBL_MIN (a few eta per
+// term) take far less than this.
 constexpr double kSafetyFactor = 2;
 
 }  // namespace
+
+TermScales FreeTermScales(const SumInputs& in, const FrameTerms& terms) {
+    const ColumnGeometry& g = in.Geometry;
+    const std::size_t n = terms.OmegaT.size();
+    const double xMax = std::max(std::fabs(g.FreeX(0)), std::fabs(g.FreeX(g.Columns() - 1)));
+    TermScales scales(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        scales.Weight[j] = std::fabs(in.Amp[j]);
+        scales.Phase[j] = std::fabs(terms.OmegaT[j]) + std::fabs(in.K[j]) * xMax;
+        scales.Step[j] = -(in.K[j] / g.XZoom);
+    }
+    return scales;
+}
+
+TermScales WallTermScales(const SumInputs& in, const FrameTerms& terms) {
+    const ColumnGeometry& g = in.Geometry;
+    const int first = terms.Inside.front();
+    const int last = terms.Inside.back();
+    const std::size_t n = terms.CosAmp.size();
+    const double xMax = std::max(std::fabs(g.WallX(first)), std::fabs(g.WallX(last)));
+    const double uMax = std::max(std::fabs(g.WallOffset(first)), std::fabs(g.WallOffset(last)));
+    TermScales scales(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        scales.Weight[j] = std::max(std::fabs(terms.CosAmp[j]), std::fabs(terms.SinAmp[j]));
+        scales.Phase[j] = std::fabs(in.K[j]) * (xMax + std::fabs(g.RightWallX) + uMax);
+        scales.Step[j] = in.K[j] / g.XZoom;
+    }
+    return scales;
+}
 
 double RotationErrorBound(const TermScales& terms, const std::vector<double>& k) {
     using rtl::kSubnormalStep;

@@ -9,6 +9,8 @@
 
 namespace {
 
+DrawPassFallbacks g_fallbacks;
+
 double CurveValue(Curve curve, ColumnSum sum) {
     switch (curve) {
         case Curve::P: return sum.Re * sum.Re + sum.Im * sum.Im;
@@ -18,18 +20,21 @@ double CurveValue(Curve curve, ColumnSum sum) {
     return 0;
 }
 
-// The curve's value from a column's two sums: P = Re^2 + Im^2, or one of the parts.
-void FillFromSums(Curve curve, const WaveColumnSums& sums, std::vector<double>& out) {
+// The curve's value at columns firstColumn..PlotWidth from the sums, with the faults its
+// routine meets there: P = Re^2 + Im^2, or one of the parts. Columns before firstColumn
+// (column 0 of a draw pass, never drawn) are 0.
+void FillFromSums(Curve curve, const WaveColumnSums& sums, std::size_t firstColumn, std::vector<double>& out) {
+    RaiseSumFaults(sums, curve, static_cast<int>(firstColumn));
     const std::size_t columns = sums.Re.size();
-    out.resize(columns);
-    for (std::size_t i = 0; i < columns; ++i) out[i] = CurveValue(curve, {sums.Re[i], sums.Im[i]});
+    out.assign(columns, 0.0);
+    for (std::size_t i = firstColumn; i < columns; ++i) out[i] = CurveValue(curve, {sums.Re[i], sums.Im[i]});
 }
 
 // The wall sum's real part is also 0 on the wall columns themselves.
-void ZeroRealPartOnTheWalls(const TSimulationState& state, Curve curve, bool leftWall, std::vector<double>& out) {
+void ZeroRealPartOnTheWalls(const ColumnGeometry& g, Curve curve, std::size_t firstColumn, std::vector<double>& out) {
     if (curve != Curve::Re) return;
-    for (std::size_t i = 0; i < out.size(); ++i)
-        if (OutsideBoxForRealPart(state, WallColumnX(state, static_cast<int>(i)), leftWall)) out[i] = 0;
+    for (std::size_t i = firstColumn; i < out.size(); ++i)
+        if (g.OutsideForRealPart(g.WallX(static_cast<int>(i)))) out[i] = 0;
 }
 
 // How far the curve's value at column i may lie from its literal value, given the sums'
@@ -68,42 +73,52 @@ void KeepLiteralRows(const TSimulationState& state, Curve curve, const PlotSwitc
     if (sums.Literal) return;
     const KeepFpFlags keepFlags;
     const RowMapping rows(state, curve, switches);
-    for (std::size_t i = 1; i < out.size(); ++i) {
+    for (std::size_t i = kFirstDrawnColumn; i < out.size(); ++i) {
         if (exact(i)) continue;
+        ++g_fallbacks.Checked;
         const double v = out[i];
         if (std::isfinite(v) && !rows.MayChangeRow(v, ValueErrorBound(curve, sums, i, v))) continue;
+        ++g_fallbacks.Recomputed;
         out[i] = CurveValue(curve, sums.LiteralAt(static_cast<int>(i)));
     }
 }
 
 }  // namespace
 
+DrawPassFallbacks DrawPassFallbackCount() {
+    return g_fallbacks;
+}
+
+void ResetDrawPassFallbackCount() {
+    g_fallbacks = {};
+}
+
 void WavesValues(const TSimulationState& state, Curve curve, const PlotSwitches&, std::vector<double>& out) {
-    FillFromSums(curve, FreeWaveSums(state, SumMethod::Literal), out);
+    FillFromSums(curve, FreeWaveSums(state, SumMethod::Literal), kFirstScannedColumn, out);
 }
 
 void WavesDrawValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                      std::vector<double>& out) {
     const WaveColumnSums& sums = FreeWaveSums(state, SumMethod::Rotation);
-    FillFromSums(curve, sums, out);
+    FillFromSums(curve, sums, kFirstDrawnColumn, out);
     KeepLiteralRows(state, curve, switches, sums, out, [](std::size_t) { return false; });
 }
 
 void WallWavesValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                      std::vector<double>& out) {
-    FillFromSums(curve, WallWaveSums(state, switches.LeftWall, SumMethod::Literal), out);
-    ZeroRealPartOnTheWalls(state, curve, switches.LeftWall, out);
+    FillFromSums(curve, WallWaveSums(state, switches.LeftWall, SumMethod::Literal), kFirstScannedColumn, out);
+    ZeroRealPartOnTheWalls(ColumnGeometry::Of(state, switches.LeftWall), curve, kFirstScannedColumn, out);
 }
 
 void WallWavesDrawValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                          std::vector<double>& out) {
     const WaveColumnSums& sums = WallWaveSums(state, switches.LeftWall, SumMethod::Rotation);
-    FillFromSums(curve, sums, out);
-    ZeroRealPartOnTheWalls(state, curve, switches.LeftWall, out);
+    const ColumnGeometry g = ColumnGeometry::Of(state, switches.LeftWall);
+    FillFromSums(curve, sums, kFirstDrawnColumn, out);
+    ZeroRealPartOnTheWalls(g, curve, kFirstDrawnColumn, out);
     // Outside the box every value is an exact 0.
     KeepLiteralRows(state, curve, switches, sums, out, [&](std::size_t i) {
-        const double x = WallColumnX(state, static_cast<int>(i));
-        return curve == Curve::Re ? OutsideBoxForRealPart(state, x, switches.LeftWall)
-                                  : OutsideBoxForDensity(state, x, switches.LeftWall);
+        const double x = g.WallX(static_cast<int>(i));
+        return curve == Curve::Re ? g.OutsideForRealPart(x) : g.OutsideForDensity(x);
     });
 }

@@ -23,6 +23,17 @@ void WallWavesValues(const TSimulationState& state, Curve curve, const PlotSwitc
 void WallWavesDrawValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                          std::vector<double>& out);
 
+// The draw passes' columns whose value came from the rotated sums (the exact zeros
+// beyond the walls are not counted), and how many of them were recomputed term by term
+// because the sums' error bound could have moved them to another row; counted since the
+// last reset, for tests and benchmarks. GUI thread only.
+struct DrawPassFallbacks {
+    long long Checked = 0;
+    long long Recomputed = 0;
+};
+DrawPassFallbacks DrawPassFallbackCount();
+void ResetDrawPassFallbackCount();
+
 inline constexpr CurveRoutine PlotWavesP = CurveRoutineOf<Curve::P, WavesValues, WavesDrawValues>;
 inline constexpr CurveRoutine PlotWavesIm = CurveRoutineOf<Curve::Im, WavesValues, WavesDrawValues>;
 inline constexpr CurveRoutine PlotWavesRe = CurveRoutineOf<Curve::Re, WavesValues, WavesDrawValues>;

@@ -10,7 +10,6 @@
 
 #include "platform/rtl/fpguard.h"
 #include "plots/literal_sums.h"
-#include "plots/plot_canvas.h"
 #include "plots/rotated_sums.h"
 
 using namespace wave_sums;
@@ -28,7 +27,6 @@ struct FrameSource {
 struct SumCache {
     std::shared_ptr<const FrameSource> Source;  // none while the sums are not valid
     WaveColumnSums Sums;
-    int Faults = 0;  // fault flags the computation raised
 };
 
 // Entries in use: WaveCount clamped to 0..MaxWaves.
@@ -46,21 +44,18 @@ bool SameEntries(const std::vector<double>& cached, const double* current) {
 }
 
 bool SameInputs(const SumInputs& in, const TSimulationState& s, bool leftWall) {
-    if (in.PlotWidth != s.PlotWidth || in.WaveCount != s.WaveCount || in.LeftWall != leftWall) return false;
-    if (!SameBits(in.XZoom, s.XZoom) || !SameBits(in.SimTime, s.SimTime) ||
-        !SameBits(in.RightWallX, s.RightWallX) || !SameBits(in.LeftWallX, s.LeftWallX))
+    const ColumnGeometry& g = in.Geometry;
+    if (g.PlotWidth != s.PlotWidth || in.WaveCount != s.WaveCount || g.LeftWall != leftWall) return false;
+    if (!SameBits(g.XZoom, s.XZoom) || !SameBits(in.SimTime, s.SimTime) || !SameBits(g.RightWallX, s.RightWallX) ||
+        !SameBits(g.LeftWallX, s.LeftWallX))
         return false;
     return SameEntries(in.K, s.WaveK + 1) && SameEntries(in.Omega, s.WaveOmega + 1) &&
            SameEntries(in.Amp, s.WaveAmp + 1);
 }
 
 void CaptureInputs(SumInputs& in, const TSimulationState& s, bool leftWall) {
-    in.PlotWidth = s.PlotWidth;
-    in.XZoom = s.XZoom;
+    in.Geometry = ColumnGeometry::Of(s, leftWall);
     in.SimTime = s.SimTime;
-    in.RightWallX = s.RightWallX;
-    in.LeftWallX = s.LeftWallX;
-    in.LeftWall = leftWall;
     in.WaveCount = s.WaveCount;
     const int n = EntryCount(s.WaveCount);
     in.K.assign(s.WaveK + 1, s.WaveK + 1 + n);
@@ -71,8 +66,8 @@ void CaptureInputs(SumInputs& in, const TSimulationState& s, bool leftWall) {
 // ---- the cache ----
 
 struct Family {
-    void (*MakeTerms)(const SumInputs&, FrameTerms&);
-    int (*Literal)(const SumInputs&, const FrameTerms&, WaveColumnSums&);
+    SumFaults (*MakeTerms)(const SumInputs&, FrameTerms&);
+    SumFaults (*Literal)(const SumInputs&, const FrameTerms&, WaveColumnSums&);
     bool (*Rotated)(const SumInputs&, const FrameTerms&, WaveColumnSums&, int&);
     ColumnSum (*LiteralAt)(const SumInputs&, const FrameTerms&, int);
     bool (*HasSums)(const FrameTerms&);
@@ -90,46 +85,50 @@ void ResetSums(WaveColumnSums& sums, int columns) {
     sums.ErrorBound = 0;
 }
 
-// Computes the sums of the source's inputs with the given method (making its terms);
-// returns all fault flags raised (the caller's flags hold those of this thread).
-int Compute(FrameSource& source, WaveColumnSums& sums, const Family& family, SumMethod method) {
+void AddColumns(SumFaults& faults, const SumFaults& columns) {
+    faults.Always |= columns.Always;
+    faults.Columns.insert(faults.Columns.end(), columns.Columns.begin(), columns.Columns.end());
+}
+
+// Computes the sums of the source's inputs with the given method (making its terms),
+// with their fault record; leaves this thread's flags clear.
+void Compute(FrameSource& source, WaveColumnSums& sums, const Family& family, SumMethod method) {
     const SumInputs& in = source.Inputs;
-    const int columns = ColumnCount(in.PlotWidth);
-    family.MakeTerms(in, source.Terms);
+    const int columns = in.Geometry.Columns();
+    SumFaults faults = family.MakeTerms(in, source.Terms);
     ResetSums(sums, columns);
-    if (columns == 0 || !family.HasSums(source.Terms)) return rtl::TestFpFaults();
-    // The rotation starts only from fault-free terms. Where it does not apply, or
-    // faults, the flags go back to that clean state and the literal sums decide which
-    // error, if any, the run reports.
-    if (method == SumMethod::Rotation && rtl::TestFpFaults() == 0) {
-        int workerFaults = 0;
-        if (family.Rotated(in, source.Terms, sums, workerFaults) && (rtl::TestFpFaults() | workerFaults) == 0)
-            return 0;
-        rtl::ClearFpFaults();
-        ResetSums(sums, columns);
+    if (columns != 0 && family.HasSums(source.Terms)) {
+        // The rotation starts only from fault-free terms. Where it does not apply, or
+        // faults, the literal sums decide which error, if any, each curve reports.
+        bool rotated = false;
+        if (method == SumMethod::Rotation && faults.Empty()) {
+            int workerFaults = 0;
+            rtl::ClearFpFaults();
+            rotated = family.Rotated(in, source.Terms, sums, workerFaults) && (rtl::TestFpFaults() | workerFaults) == 0;
+            rtl::ClearFpFaults();
+            if (!rotated) ResetSums(sums, columns);
+        }
+        if (!rotated) AddColumns(faults, family.Literal(in, source.Terms, sums));
     }
-    const int workerFaults = family.Literal(in, source.Terms, sums);
-    return rtl::TestFpFaults() | workerFaults;
+    sums.Faults = std::move(faults);
 }
 
 // Returns the cache's sums for the state's inputs, computing them when an input has
-// changed, and leaves the computation's fault flags raised in the caller's flags.
+// changed; the caller's flags are left as they were.
 const WaveColumnSums& CachedSums(SumCache& cache, const TSimulationState& state, bool leftWall, const Family& family,
                                  SumMethod method) {
-    if (!cache.Source || !SameInputs(cache.Source->Inputs, state, leftWall)) {
-        cache.Source.reset();
-        auto source = std::make_shared<FrameSource>();
-        CaptureInputs(source->Inputs, state, leftWall);
-        const int callerFaults = rtl::TestFpFaults();
-        rtl::ClearFpFaults();
-        cache.Faults = Compute(*source, cache.Sums, family, method);
-        if (callerFaults != 0) std::feraiseexcept(callerFaults);
-        cache.Sums.LiteralAt = [source, literalAt = family.LiteralAt](int i) {
-            return literalAt(source->Inputs, source->Terms, i);
-        };
-        cache.Source = std::move(source);
-    }
-    if (cache.Faults != 0) std::feraiseexcept(cache.Faults);
+    if (cache.Source && SameInputs(cache.Source->Inputs, state, leftWall)) return cache.Sums;
+    cache.Source.reset();
+    auto source = std::make_shared<FrameSource>();
+    CaptureInputs(source->Inputs, state, leftWall);
+    const int callerFaults = rtl::TestFpFaults();
+    rtl::ClearFpFaults();
+    Compute(*source, cache.Sums, family, method);
+    if (callerFaults != 0) std::feraiseexcept(callerFaults);
+    cache.Sums.LiteralAt = [source, literalAt = family.LiteralAt](int i) {
+        return literalAt(source->Inputs, source->Terms, i);
+    };
+    cache.Source = std::move(source);
     return cache.Sums;
 }
 
@@ -149,14 +148,7 @@ const WaveColumnSums& WallWaveSums(const TSimulationState& state, bool leftWall,
     return CachedSums(CacheFor(caches, method), state, leftWall, kWall, method);
 }
 
-double WallColumnX(const TSimulationState& state, int i) {
-    return i / state.XZoom;
-}
-
-bool OutsideBoxForDensity(const TSimulationState& s, double x, bool leftWall) {
-    return OutsideBox(x, s.RightWallX, s.LeftWallX, leftWall);
-}
-
-bool OutsideBoxForRealPart(const TSimulationState& s, double x, bool leftWall) {
-    return x >= s.RightWallX || (leftWall && x <= s.LeftWallX);
+void RaiseSumFaults(const WaveColumnSums& sums, Curve curve, int firstColumn) {
+    const int flags = sums.Faults.Of(curve, firstColumn);
+    if (flags != 0) std::feraiseexcept(flags);
 }

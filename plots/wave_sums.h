@@ -13,34 +13,17 @@
 //    then differ from the literal ones by at most ErrorBound, a bound computed for the
 //    frame from its inputs (an absolute part for the roundings below DBL_MIN plus a
 //    part relative to the amplitudes); LiteralAt gives any column's literal sums on
-//    demand. Where the rotation does not apply (non-finite or extreme inputs) or any
+//    demand (the argument that the drawn rows stay the literal ones: plots/EXACTNESS.md).
+//    Where the rotation does not apply (non-finite or extreme inputs) or any
 //    floating-point fault arises, the literal sums are returned instead (Literal set).
 //
-// Floating-point faults: a computation leaves in the caller's status flags the fault
-// flags (invalid, division by zero, overflow) that its literal form raises; a cached
-// result raises the same flags again on every use, so a fault guard around a curve
-// routine sees the same faults whether or not the sums were computed in that call.
-#include <functional>
-#include <vector>
-
+// Floating-point faults: the sums keep the fault flags (invalid, division by zero,
+// overflow) of their literal computation, by curve and column (see sum_faults.h), and
+// leave the caller's flags as they were. RaiseSumFaults raises those of one curve's part,
+// so a fault guard around a curve routine sees the faults that routine's own literal
+// arithmetic meets, whether or not the sums were computed in that call.
+#include "plots/column_sums.h"
 #include "state/simulation_state.h"
-
-struct ColumnSum {
-    double Re = 0;
-    double Im = 0;
-};
-
-// The real and imaginary sums at columns 0..PlotWidth (both empty when PlotWidth < 0).
-struct WaveColumnSums {
-    std::vector<double> Re;
-    std::vector<double> Im;
-    // Whether Re and Im are the literal sums themselves (then ErrorBound is 0).
-    bool Literal = true;
-    // |Re[i] - literal Re_i| and |Im[i] - literal Im_i| are at most this, at every column.
-    double ErrorBound = 0;
-    // The literal sums at column i (0..PlotWidth), for the inputs these sums were made for.
-    std::function<ColumnSum(int)> LiteralAt;
-};
 
 enum class SumMethod { Literal, Rotation };
 
@@ -52,16 +35,11 @@ const WaveColumnSums& FreeWaveSums(const TSimulationState& state, SumMethod meth
 // Sum with a node at the right wall R = RightWallX, x_i = i / XZoom,
 // c = (PlotWidth div 4) / XZoom - R, theta_j = w_j t + k_j c:
 //   Re_i = sum sin((x_i - R) k_j) (cos(theta_j) A_j),  Im_i = sum sin((x_i - R) k_j) (sin(theta_j) A_j)
-// at the columns inside the box of the density (see OutsideBoxForDensity), 0 elsewhere.
+// at the columns inside the box of the density (see column_geometry.h), 0 elsewhere.
 // leftWall is the "Left Wall" switch.
 const WaveColumnSums& WallWaveSums(const TSimulationState& state, bool leftWall,
                                    SumMethod method = SumMethod::Literal);
 
-// x of column i in the wall sum: i / XZoom.
-double WallColumnX(const TSimulationState& state, int i);
-
-// Whether x lies outside the box for P and Im: x > RightWallX, or leftWall and x < LeftWallX.
-bool OutsideBoxForDensity(const TSimulationState& state, double x, bool leftWall);
-
-// Whether x lies outside the box for Re: x >= RightWallX, or leftWall and x <= LeftWallX.
-bool OutsideBoxForRealPart(const TSimulationState& state, double x, bool leftWall);
+// Raises in the caller's flags the faults that curve's routine meets in forming its part
+// of sums (P both sums, Im and Re one each) over columns firstColumn..PlotWidth.
+void RaiseSumFaults(const WaveColumnSums& sums, Curve curve, int firstColumn);

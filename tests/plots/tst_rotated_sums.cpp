@@ -23,6 +23,7 @@
 #include "plots/wave_sums.h"
 #include "state/simulation_state.h"
 #include "state/wave_set.h"
+#include "tests/plots/standard_runs.h"
 #include "tests/support/default_run.h"
 
 namespace {
@@ -48,22 +49,12 @@ PlotSwitches SwitchesOf(Set set) {
     return switches;
 }
 
-// Wave numbers spread unevenly around K0, as a user clicks them in the editor.
-void PickByHand(int count) {
-    const double k0 = SimulationState.K0;
-    for (int n = 1; n <= count; ++n) {
-        const double spread = std::fmod(n * 0.6180339887498949, 1.0) - 0.5;
-        SetWaveEntry(SimulationState, n, k0 * (1 + 1.6 * spread));
-    }
-    SimulationState.WaveCount = count;
-}
-
 // The control panel's initial particle (with the given initial velocity) on a plot of
 // the given size, with the set built as at run start.
 void SetUpRun(int width, int height, int count, Set set, double velocity0 = 5) {
     fixture::SetDefaultRun(width, height, 0.04);
     fixture::SetParticle(0.1, velocity0, 0.1, 100);
-    if (set == Set::HandPicked) return PickByHand(count);
+    if (set == Set::HandPicked) return standard_runs::PickByHand(count);
     const WaveSetChoice choice{true, LeftWallOf(set), false, std::to_string(count)};
     QCOMPARE(ChooseAndFillWaveSet(SimulationState, choice), WaveSetResult::Ready);
 }

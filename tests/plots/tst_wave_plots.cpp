@@ -4,9 +4,13 @@
 #include <QtTest>
 
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
+#include <numbers>
 #include <string>
 
+#include "platform/rtl/errors.h"
+#include "platform/rtl/fpguard.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
 #include "state/simulation_state.h"
@@ -93,7 +97,84 @@ auto LiteralValueAt(bool wall, bool leftWall) {
     };
 }
 
+
+// Inputs at the edge of the double range where one curve's arithmetic faults and
+// another's does not; each is a run of two frames at the given times.
+enum class Extreme {
+    // Two waves of amplitude 1e308 nearly in phase: the real sum overflows at every
+    // column, the imaginary one (about 1e301) nowhere.
+    RealSumOverflows,
+    // w = DBL_MAX, k = 2^970 / 499.5 on 1000 columns: at t = 1 only column 0's phase
+    // w t - k x overflows (and its sine is invalid); column 0 is scanned, never drawn.
+    ColumnZeroPhaseOverflows,
+    // With both walls, 16 waves k_j = (j - 1/2) pi / (R - L), theta_j = 0 and
+    // amplitudes (-1)^j 1.2e307: every real term has its full weight, with one sign, at
+    // the left-wall column only, where the real sum overflows; the real part's routine
+    // never sums that column, and the imaginary sum is 0.
+    LeftWallColumnOverflows,
+};
+
+struct ExtremeRun {
+    double firstTime;
+    double laterTime;
+};
+
+ExtremeRun SetUpExtreme(Extreme extreme) {
+    TSimulationState& s = SimulationState;
+    switch (extreme) {
+        case Extreme::RealSumOverflows:
+            fixture::SetDefaultRun(100, 200, 1);
+            s.WaveCount = 2;
+            for (int j = 1; j <= 2; ++j) {
+                s.WaveK[j] = j * 1e-9;
+                s.WaveOmega[j] = 0;
+                s.WaveAmp[j] = 1e308;
+            }
+            return {0, 1};
+        case Extreme::ColumnZeroPhaseOverflows:
+            fixture::SetDefaultRun(1000, 200, 1);
+            s.WaveCount = 1;
+            s.WaveK[1] = 0x1p970 / 499.5;
+            s.WaveOmega[1] = DBL_MAX;
+            s.WaveAmp[1] = 1;
+            return {0, 1};
+        case Extreme::LeftWallColumnOverflows: {
+            fixture::SetDefaultRun(20, 200, 1);
+            const double c = (s.PlotWidth / 4) / s.XZoom - s.RightWallX;
+            s.WaveCount = 16;
+            for (int j = 1; j <= 16; ++j) {
+                s.WaveK[j] = (j - 0.5) * std::numbers::pi / (s.RightWallX - s.LeftWallX);
+                s.WaveOmega[j] = -(s.WaveK[j] * c);  // theta_j = w_j 1 + k_j c = 0
+                s.WaveAmp[j] = (j % 2 == 0 ? 1 : -1) * 1.2e307;
+            }
+            return {1, 1};
+        }
+    }
+    return {};
+}
+
+// Runs a curve routine under the run's fault guard; the platform message it ends
+// with, or an empty string.
+QString GuardedRoutineMessage(Routine routine, int stepIndex, raster::TBitmap& bitmap, const PlotSwitches& switches) {
+    try {
+        rtl::FpGuarded([&] { routine(SimulationState, stepIndex, bitmap, switches); });
+    } catch (const rtl::Exception& e) {
+        return QString::fromStdString(e.Message());
+    }
+    return {};
+}
+
+int PixelsOfColour(const raster::TBitmap& bitmap, raster::TColor color) {
+    int count = 0;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if ((bitmap.Pixel(x, y) & 0xFFFFFF) == color) ++count;
+    return count;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Extreme)
 
 class TestWavePlots : public QObject {
     Q_OBJECT
@@ -236,6 +317,50 @@ private slots:
             // The first frame's maximum lies on row 0: the frames compared are not empty.
             if (step == 0) QVERIFY(ColouredPixelsOnRow(bitmap, 0) > 0);
         }
+    }
+
+    // A curve meets only the faults of what its own routine computes: P both sums, Im
+    // the imaginary and Re the real one, on a later frame only the drawn columns
+    // 1..PlotWidth, and with the walls only the columns inside its own box. Each run is
+    // that curve alone, as with only its check box set.
+    void faultsOnlyFromWhatTheCurveComputes_data() {
+        QTest::addColumn<Extreme>("extreme");
+        QTest::addColumn<int>("routine");
+        QTest::addColumn<QString>("message");  // empty: both frames are drawn
+        const QString overflow = rtl::kOverflowMessage;
+        QTest::addRow("real sum overflows: Im fi") << Extreme::RealSumOverflows << 1 << QString();
+        QTest::addRow("real sum overflows: Re fi") << Extreme::RealSumOverflows << 2 << overflow;
+        QTest::addRow("real sum overflows: P") << Extreme::RealSumOverflows << 0 << overflow;
+        QTest::addRow("column 0's phase overflows: P") << Extreme::ColumnZeroPhaseOverflows << 0 << QString();
+        QTest::addRow("column 0's phase overflows: Im fi") << Extreme::ColumnZeroPhaseOverflows << 1 << QString();
+        QTest::addRow("column 0's phase overflows: Re fi") << Extreme::ColumnZeroPhaseOverflows << 2 << QString();
+        QTest::addRow("left-wall column overflows: Re fi") << Extreme::LeftWallColumnOverflows << 5 << QString();
+        QTest::addRow("left-wall column overflows: Im fi") << Extreme::LeftWallColumnOverflows << 4 << QString();
+        QTest::addRow("left-wall column overflows: P") << Extreme::LeftWallColumnOverflows << 3 << overflow;
+    }
+    void faultsOnlyFromWhatTheCurveComputes() {
+        QFETCH(Extreme, extreme);
+        QFETCH(int, routine);
+        QFETCH(QString, message);
+        const RoutineInfo info = Info(routine);
+        const ExtremeRun run = SetUpExtreme(extreme);
+        PlotSwitches switches;
+        switches.P = info.curve == Curve::P;
+        switches.ImFi = info.curve == Curve::Im;
+        switches.ReFi = info.curve == Curve::Re;
+        switches.Discrete = true;
+        switches.RightWall = info.wall;
+        switches.LeftWall = extreme == Extreme::LeftWallColumnOverflows;
+        const raster::TColor colour = literal::CurveColour(info.curve);
+        QString ended;
+        for (int step = 0; step < 2 && ended.isEmpty(); ++step) {
+            SimulationState.SimTime = step == 0 ? run.firstTime : run.laterTime;
+            raster::TBitmap bitmap(SimulationState.PlotWidth, SimulationState.PlotHeight);
+            ended = GuardedRoutineMessage(info.routine, step, bitmap, switches);
+            if (ended.isEmpty()) QVERIFY2(PixelsOfColour(bitmap, colour) > 0, "nothing drawn");
+        }
+        QCOMPARE(ended, message);
+        std::feclearexcept(FE_ALL_EXCEPT);
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include <bit>
 #include <cfenv>
+#include <cfloat>
+#include <iterator>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -100,6 +102,61 @@ double AmplitudeSum() {
     double sum = 0;
     for (int j = 1; j <= SimulationState.WaveCount; ++j) sum += std::abs(SimulationState.WaveAmp[j]);
     return sum;
+}
+
+
+// A small random state at the edge of the double range: a few entries of extreme or
+// non-finite values, any zoom, time and walls.
+void SetUpExtremeState(std::mt19937_64& random) {
+    static const double kValues[] = {0,     1,      -1,     0.5,     1e-300, -1e-310, 1e150, -1e200,
+                                     1e308, -1e308, DBL_MAX, 3e307, INFINITY, -INFINITY, NAN, 0x1p970};
+    static const double kZooms[] = {1, 0.04, -3, 1e-307, 1e300, 0, NAN};
+    static const double kTimes[] = {0, 1, -2.5, 1e300, DBL_MAX};
+    const auto pick = [&](const auto& list) {
+        return list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)];
+    };
+    TSimulationState& s = SimulationState;
+    const int width = std::uniform_int_distribution<int>(-1, 40)(random);
+    fixture::SetDefaultRun(width, 100, pick(kZooms));
+    s.SimTime = pick(kTimes);
+    s.WaveCount = std::uniform_int_distribution<int>(1, 4)(random);
+    for (int j = 1; j <= s.WaveCount; ++j) {
+        s.WaveK[j] = pick(kValues);
+        s.WaveOmega[j] = pick(kValues);
+        s.WaveAmp[j] = pick(kValues);
+    }
+}
+
+// The fault flags of a curve's literal evaluation, one curve at a time, at columns
+// first..PlotWidth; the wall sum's routine forms its offset c once per call, whether or
+// not it has a column.
+int LiteralFaults(Family family, Curve curve, bool leftWall, int first) {
+    const TSimulationState& s = SimulationState;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (family == Family::Wall) {
+        double c = (s.PlotWidth / 4) / s.XZoom - s.RightWallX;
+        asm volatile("" : "+m"(c));
+    }
+    for (int i = first; i <= SimulationState.PlotWidth; ++i) {
+        double v = LiteralValue(family, curve, i, leftWall);
+        asm volatile("" : "+m"(v));
+    }
+    const int flags = std::fetestexcept(kFaultFlags);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return flags;
+}
+
+using ValuesFn = void (*)(const TSimulationState&, Curve, const PlotSwitches&, std::vector<double>&);
+
+int ValuesFaults(ValuesFn values, Curve curve, bool leftWall) {
+    PlotSwitches switches;
+    switches.LeftWall = leftWall;
+    std::vector<double> out;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    values(SimulationState, curve, switches, out);
+    const int flags = std::fetestexcept(kFaultFlags);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return flags;
 }
 
 // Changes applied between two evaluations in the cache test.
@@ -211,7 +268,7 @@ private slots:
         SetUpRun(1000, 0.04, 200, leftWall);
         SimulationState.SimTime = 900;
         const int wall = RightWallColumn();
-        QCOMPARE(WallColumnX(SimulationState, wall), SimulationState.RightWallX);
+        QCOMPARE(ColumnGeometry::Of(SimulationState, false).WallX(wall), SimulationState.RightWallX);
         for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
             const std::vector<double> v = Values(Family::Wall, curve, leftWall);
             QCOMPARE(v[wall], 0.0);
@@ -239,7 +296,7 @@ private slots:
         SetUpRun(1000, 0.04, 300, true);
         SimulationState.SimTime = 5;
         const int wall = LeftWallColumn();
-        QCOMPARE(WallColumnX(SimulationState, wall), SimulationState.LeftWallX);
+        QCOMPARE(ColumnGeometry::Of(SimulationState, false).WallX(wall), SimulationState.LeftWallX);
         const std::vector<double> p = Values(Family::Wall, Curve::P, true);
         const std::vector<double> im = Values(Family::Wall, Curve::Im, true);
         const std::vector<double> re = Values(Family::Wall, Curve::Re, true);
@@ -433,6 +490,46 @@ private slots:
         Values(Family::Free, Curve::Re, false);
         QCOMPARE(std::fetestexcept(kFaultFlags), FE_DIVBYZERO);
         std::feclearexcept(FE_ALL_EXCEPT);
+    }
+
+    // On random states at the edge of the double range, each curve raises exactly the
+    // faults of its own literal evaluation: over columns 0..PlotWidth for the scan
+    // pass's values, 1..PlotWidth for a later frame's draw values, although the sums of
+    // all three curves are computed once and shared.
+    void eachCurveRaisesItsOwnLiteralFaults_data() {
+        QTest::addColumn<Family>("family");
+        QTest::addColumn<bool>("leftWall");
+        QTest::addRow("free") << Family::Free << false;
+        QTest::addRow("right wall") << Family::Wall << false;
+        QTest::addRow("both walls") << Family::Wall << true;
+    }
+    void eachCurveRaisesItsOwnLiteralFaults() {
+        QFETCH(Family, family);
+        QFETCH(bool, leftWall);
+        std::mt19937_64 random(7 + static_cast<int>(family) * 2 + leftWall);
+        const ValuesFn scanValues = family == Family::Free ? WavesValues : WallWavesValues;
+        const ValuesFn drawValues = family == Family::Free ? WavesDrawValues : WallWavesDrawValues;
+        int faulting = 0;
+        for (int n = 0; n < 3000; ++n) {
+            SetUpExtremeState(random);
+            for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
+                const int scanExpected = LiteralFaults(family, curve, leftWall, 0);
+                const int drawExpected = LiteralFaults(family, curve, leftWall, 1);
+                const int scanGot = ValuesFaults(scanValues, curve, leftWall);
+                const int drawGot = ValuesFaults(drawValues, curve, leftWall);
+                if (scanGot != scanExpected || drawGot != drawExpected) {
+                    const TSimulationState& s = SimulationState;
+                    QString where = QString("state %1 curve %2, width %3 zoom %4 t %5: flags %6 %7 instead of %8 %9")
+                                        .arg(n).arg(int(curve)).arg(s.PlotWidth).arg(s.XZoom).arg(s.SimTime)
+                                        .arg(scanGot).arg(drawGot).arg(scanExpected).arg(drawExpected);
+                    for (int j = 1; j <= s.WaveCount; ++j)
+                        where += QString(" [%1 %2 %3]").arg(s.WaveK[j]).arg(s.WaveOmega[j]).arg(s.WaveAmp[j]);
+                    QFAIL(qPrintable(where));
+                }
+                faulting += scanExpected != 0;
+            }
+        }
+        QVERIFY(faulting > 100);  // the states do reach the faults
     }
 };
 

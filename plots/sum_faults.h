@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The floating-point fault flags (invalid, division by zero, overflow) of a frame's
+// plane-wave sums, kept by what raised them. The sums are computed once per frame for
+// all three curves, but each curve's routine forms only part of them: P both sums, Im
+// the imaginary and Re the real one; a scan pass columns 0..PlotWidth, a draw pass
+// 1..PlotWidth; at the walls each curve only the columns inside its own box. A curve
+// raises the faults of that part alone.
+#include <array>
+#include <vector>
+
+#include "platform/rtl/fpguard.h"
+#include "plots/plot_canvas.h"
+
+// Fault flags per curve, indexed by Curve.
+using CurveFlags = std::array<int, 3>;
+
+struct SumFaults {
+    // Arithmetic every curve's routine does once per frame (the wall sum's offset).
+    int Always = 0;
+    // The per-frame factors of the terms, which a curve's routine forms when it sums at
+    // least one column of its range: per curve, and the last column each curve sums
+    // (-1 when none).
+    CurveFlags Terms{};
+    CurveFlags LastSummed{-1, -1, -1};
+    // The columns whose computation raised a fault (in any order), with the flags each
+    // curve's routine raises there (its box test and, inside its box, its sums).
+    struct Column {
+        int Index = 0;
+        CurveFlags Flags{};
+    };
+    std::vector<Column> Columns;
+
+    // The flags curve raises over columns firstColumn..PlotWidth.
+    int Of(Curve curve, int firstColumn) const;
+    // Whether nothing raised a fault.
+    bool Empty() const;
+};
+
+// The fault flags f() raises on this thread, with the flags cleared before and after.
+// f must leave its work in memory (rtl::Observe).
+template <class F>
+int FaultsOf(F&& f) {
+    rtl::ClearFpFaults();
+    f();
+    asm volatile("" : : : "memory");
+    const int flags = rtl::TestFpFaults();
+    rtl::ClearFpFaults();
+    return flags;
+}
+
+inline CurveFlags SameForAll(int flags) {
+    return {flags, flags, flags};
+}
+
+// Flags of a computation that forms both sums, given those of each sum alone.
+inline CurveFlags FromParts(int realFlags, int imaginaryFlags) {
+    CurveFlags flags{};
+    flags[static_cast<int>(Curve::P)] = realFlags | imaginaryFlags;
+    flags[static_cast<int>(Curve::Im)] = imaginaryFlags;
+    flags[static_cast<int>(Curve::Re)] = realFlags;
+    return flags;
+}
