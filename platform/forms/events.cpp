@@ -15,6 +15,10 @@
 
 // ---- handler wrapper ----
 
+namespace {
+const char* const kUnexpectedErrorMessage = "An unexpected error occurred";
+}
+
 void CallHandler(const std::function<void()>& handler) {
     try {
         handler();
@@ -22,6 +26,10 @@ void CallHandler(const std::function<void()>& handler) {
         ShowErrorBox(error.Message());
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());
+    } catch (...) {
+        // Anything else thrown carries no message to show; it still goes no further
+        // than the error box.
+        ShowErrorBox(kUnexpectedErrorMessage);
     }
 }
 
