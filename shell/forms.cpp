@@ -222,6 +222,14 @@ TForm3::TForm3() : TForm("Define k-distribution ", 544, 375) {
     Button1->OnClick = [this] { Button1Click(); };
 }
 
+// QWidget's destructor hides the window and its controls, and a screen reader told of
+// that asks for the marker's name and the window's description: from here on neither
+// may be worked out from this form, whose parts are going.
+TForm3::~TForm3() {
+    Marker->Describe = nullptr;
+    AccessibleDescription = nullptr;
+}
+
 void TForm3::FormMouseDown(TMouseButton, Qt::KeyboardModifiers, int x, int y) {
     EditorMouseDown(SimulationState, EditorWindow(), x, y);
 }

@@ -80,6 +80,7 @@ public:
 class TForm3 : public TForm {
 public:
     TForm3();
+    ~TForm3() override;
     TButton* Button1;  // "OK"
     // Arrow keys, then Enter or Space: a press where the mouse would press.
     TKeyboardMarker* Marker;

@@ -4,6 +4,7 @@
 #include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
 #include "platform/forms/platform_plugin.h"
+#include "platform/forms/window_placement.h"
 #include "platform/rtl/convert.h"
 #include "shell/app_identity.h"
 #include "shell/forms.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     rtl::InitDecimalSeparatorFromLocale();
     InstallKeyboardLatch();
     InstallAccessibility();
+    WatchUserInputForFront();
     // Form1 is the main window: closing it ends the program, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
     CreateForms();

@@ -3,10 +3,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <cstdio>
 
-#include "platform/forms/application.h"
-#include "platform/forms/forms.h"
+#include "platform/forms/boxes.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/keyboard_marker.h"
 
 namespace {
 
@@ -71,26 +72,23 @@ private:
     TMessageDialog* box_;
 };
 
-// A form: a window, described by what it says it shows.
+// A form: a window, described by what it says it shows. While QWidget's destructor
+// hides it, the form's own parts are gone and it describes nothing.
 class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(TForm* form)
-        : QAccessibleWidget(form, form->isWindow() ? QAccessible::Window : QAccessible::Client), form_(form) {}
+        : QAccessibleWidget(form, form->isWindow() ? QAccessible::Window : QAccessible::Client) {}
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Description && form_->AccessibleDescription) {
-            QString description;
-            // A description that cannot be worked out is no reason for an error box.
-            try {
-                description = Q(form_->AccessibleDescription());
-            } catch (...) {
-            }
-            return description;
+        const auto* form = dynamic_cast<const TForm*>(widget());
+        if (t != QAccessible::Description || !form || !form->AccessibleDescription) return QAccessibleWidget::text(t);
+        QString description;
+        // A description that cannot be worked out is no reason for an error box.
+        try {
+            description = Q(form->AccessibleDescription());
+        } catch (...) {
         }
-        return QAccessibleWidget::text(t);
+        return description;
     }
-
-private:
-    TForm* form_;
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
@@ -109,15 +107,4 @@ void InstallAccessibility() {
         return true;
     }();
     (void)installed;
-}
-
-void NotifyNameChanged(QObject* object) {
-    QAccessibleEvent event(object, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
-
-std::string ReadableNumber(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
 }

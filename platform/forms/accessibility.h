@@ -4,17 +4,9 @@
 // command panels as push buttons with a Press action, the program's boxes as alerts
 // whose description is their text, forms as windows with the description they give,
 // and the keyboard marker as a push button named by its position.
-#include <string>
+#include "platform/forms/announce.h"
 
-class QObject;
-
-// Installs the interfaces above; later calls do nothing. The toolkit's widgets call it
-// when they are made, before a screen reader can ask for them.
+// Installs the interfaces above; later calls do nothing. Called once at start-up, after
+// the QApplication exists and before the first window is made (main, and the fixtures
+// of the tests that read what screen readers see).
 void InstallAccessibility();
-
-// Tells screen readers that the object's name (a window's caption, the marker's
-// position) has changed.
-void NotifyNameChanged(QObject* object);
-
-// A number as a screen reader is to read it: six significant digits.
-std::string ReadableNumber(double value);

@@ -20,13 +20,7 @@ using EnvironmentLookup = std::function<std::string(const char* name)>;
 // xReachable is called only when DISPLAY is set and QT_QPA_PLATFORM is not.
 std::optional<std::string> ChoosePlatformPlugin(const EnvironmentLookup& env, const std::function<bool()>& xReachable);
 
-// True when a connection to the X server named by DISPLAY can be opened now.
-bool XDisplayReachable();
-
 // Sets QT_QPA_PLATFORM to the plugin ChoosePlatformPlugin chooses from this process's
-// environment. Call it in main before the QApplication exists.
+// environment, with window_system::XDisplayReachable as the probe (always false in a
+// build without X11). Call it in main before the QApplication exists.
 void SelectPlatformPlugin();
-
-// True when the program can place and activate its own windows: every platform but
-// native Wayland. Valid once the QApplication exists.
-bool WindowSystemPlacesWindows();

@@ -7,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
 #include "shell/forms.h"
 
-// Installs the key latch and creates the forms; true once the control panel is exposed.
+// Installs the key latch and the screen readers' interfaces as main does, and creates
+// the forms; true once the control panel is exposed.
 inline bool ShowProgramForms() {
     InstallKeyboardLatch();
+    InstallAccessibility();
     CreateForms();
     return QTest::qWaitForWindowExposed(Form1);
 }

@@ -41,12 +41,19 @@ void CloseForgottenBoxAfter(QObject* context, int ms) {
 
 std::uint16_t KeyState(int virtualKey) { return static_cast<std::uint16_t>(GetAsyncKeyState(virtualKey)); }
 
-enum class ErrorKind { Convert, ZeroDivide, Runtime };
+enum class ErrorKind { Convert, ZeroDivide, Runtime, Int, Foreign };
+
+// An exception class from outside the program's and the standard library's hierarchies.
+struct ForeignError {
+    std::string what;
+};
 
 [[noreturn]] void Throw(ErrorKind kind, const std::string& message) {
     switch (kind) {
         case ErrorKind::Convert: throw rtl::EConvertError(message);
         case ErrorKind::ZeroDivide: throw rtl::EZeroDivide();
+        case ErrorKind::Int: throw 42;
+        case ErrorKind::Foreign: throw ForeignError{message};
         case ErrorKind::Runtime: break;
     }
     throw std::runtime_error(message);
@@ -354,6 +361,9 @@ private slots:
         QTest::addRow("runtime_error, letter last") << ErrorKind::Runtime << "abc" << "abc.";
         QTest::addRow("runtime_error, '!' last") << ErrorKind::Runtime << "m*Delta v = 0!" << "m*Delta v = 0!";
         QTest::addRow("runtime_error, '.' last") << ErrorKind::Runtime << "abc." << "abc.";
+        // Anything else thrown carries no message the box could show.
+        QTest::addRow("an int") << ErrorKind::Int << "" << "An unexpected error occurred.";
+        QTest::addRow("another class") << ErrorKind::Foreign << "abc" << "An unexpected error occurred.";
     }
     void handlerErrorsReachTheErrorBox() {
         QFETCH(ErrorKind, kind);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/forms/platform_plugin.h"
+#include "platform/forms/window_system.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ private slots:
     void xDisplayReachable() {
         QFETCH(QString, display);
         SetVariable("DISPLAY", display);
-        QVERIFY(!XDisplayReachable());
+        QVERIFY(!window_system::XDisplayReachable());
     }
 
     // The start-up step on the real environment, where no X server answers.

@@ -1,28 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/forms/application.h"
+#include "platform/forms/events.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCursor>
-#include <QDialogButtonBox>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QStyle>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <exception>
 #include <map>
 
-#include "platform/forms/accessibility.h"
-#include "platform/forms/forms.h"
+#include "platform/forms/boxes.h"
 #include "platform/rtl/errors.h"
 
-// ---- handler wrapper and boxes ----
+// ---- handler wrapper ----
+
+namespace {
+const char* const kUnexpectedErrorMessage = "An unexpected error occurred";
+}
 
 void CallHandler(const std::function<void()>& handler) {
     try {
@@ -31,104 +26,16 @@ void CallHandler(const std::function<void()>& handler) {
         ShowErrorBox(error.Message());
     } catch (const std::exception& error) {
         ShowErrorBox(error.what());
+    } catch (...) {
+        // Anything else thrown carries no message to show; it still goes no further
+        // than the error box.
+        ShowErrorBox(kUnexpectedErrorMessage);
     }
 }
 
-std::string ApplicationTitle() {
-    const QStringList args = QCoreApplication::arguments();
-    if (args.isEmpty()) return "free-particle";
-    return QFileInfo(args.front()).completeBaseName().toStdString();
+void RunIfSet(const TNotifyEvent& handler) {
+    if (handler) CallHandler(handler);
 }
-
-namespace {
-
-std::function<void(TMessageDialog&)>& BoxHook() {
-    static std::function<void(TMessageDialog&)> hook;
-    return hook;
-}
-
-QStyle::StandardPixmap IconOf(TMessageDialog::Kind kind) {
-    return kind == TMessageDialog::Kind::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxQuestion;
-}
-
-QPushButton* AddButton(QDialogButtonBox* box, const std::string& text, TMessageDialog* dialog, TModalResult result) {
-    auto* button = new TButton(text);
-    box->addButton(button, QDialogButtonBox::ActionRole);
-    button->OnClick = [dialog, result] { dialog->Answer(result); };
-    return button;
-}
-
-TModalResult RunBox(TMessageDialog::Kind kind, const std::string& text, const std::string& title) {
-    TMessageDialog dialog(kind, text, title);
-    if (BoxHook()) BoxHook()(dialog);
-    if (!dialog.Answered()) dialog.exec();
-    return dialog.Result();
-}
-
-}  // namespace
-
-TMessageDialog::TMessageDialog(Kind kind, const std::string& text, const std::string& title)
-    : QDialog(QApplication::activeWindow()), kind_(kind), text_(new QLabel(QString::fromStdString(text))) {
-    InstallAccessibility();
-    setWindowTitle(QString::fromStdString(title));
-    setWindowModality(Qt::ApplicationModal);
-    setObjectName(QStringLiteral("TMessageDialog"));
-    auto* row = new QHBoxLayout;
-    if (kind != Kind::Plain) {
-        auto* icon = new QLabel;
-        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-        icon->setPixmap(style()->standardIcon(IconOf(kind)).pixmap(size, size));
-        row->addWidget(icon, 0, Qt::AlignTop);
-    }
-    row->addWidget(text_, 1);
-    auto* buttons = new QDialogButtonBox;
-    buttons->setCenterButtons(true);
-    if (kind == Kind::Question) {
-        QPushButton* yes = AddButton(buttons, "&Yes", this, TModalResult::mrYes);
-        AddButton(buttons, "&No", this, TModalResult::mrNo);
-        yes->setDefault(true);
-        yes->setFocus();
-    } else {
-        QPushButton* ok = AddButton(buttons, "OK", this, TModalResult::mrOk);
-        ok->setDefault(true);
-        ok->setFocus();
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addWidget(buttons);
-}
-
-std::string TMessageDialog::Text() const { return text_->text().toStdString(); }
-
-void TMessageDialog::Answer(TModalResult result) {
-    result_ = result;
-    answered_ = true;
-    if (isVisible()) accept();
-}
-
-void TMessageDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        Answer(kind_ == Kind::Question ? TModalResult::mrNo : TModalResult::mrOk);
-        return;
-    }
-    // The question's plain access keys, Y and N, answer as Alt+Y and Alt+N do.
-    const bool plainKey = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
-    if (kind_ == Kind::Question && plainKey && (event->key() == Qt::Key_Y || event->key() == Qt::Key_N)) {
-        Answer(event->key() == Qt::Key_Y ? TModalResult::mrYes : TModalResult::mrNo);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void ShowMessage(const std::string& text) { RunBox(TMessageDialog::Kind::Plain, text, ApplicationTitle()); }
-
-void ShowErrorBox(const std::string& message) {
-    RunBox(TMessageDialog::Kind::Error, rtl::ErrorBoxText(message), ApplicationTitle());
-}
-
-TModalResult AskYesNo(const std::string& text) { return RunBox(TMessageDialog::Kind::Question, text, "Confirm"); }
-
-void SetMessageBoxHook(std::function<void(TMessageDialog&)> hook) { BoxHook() = std::move(hook); }
 
 // ---- cursor ----
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/forms/x11_front.h"
+// The window system on an X server, through libxcb: the connection Qt's xcb platform
+// already uses, and a connection of its own for the probe before Qt starts.
+#include "platform/forms/window_system.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,7 +15,7 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-namespace x11 {
+namespace window_system {
 
 namespace {
 
@@ -75,7 +77,19 @@ std::vector<xcb_window_t> StackingOrder(xcb_connection_t* c, xcb_window_t root) 
 
 }  // namespace
 
-bool Available() { return Connection() != nullptr; }
+// Opening a real connection answers what a check for the socket cannot: whether the
+// display name parses, the server runs and accepts this client's authorisation. libxcb
+// is what Qt's xcb plugin connects with, so it is there wherever that plugin is.
+bool XDisplayReachable() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return false;
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reachable;
+}
+
+bool StackingKnown() { return Connection() != nullptr; }
 
 void WatchUserInput() {
     static UserInputWatch* watch = nullptr;
@@ -83,8 +97,6 @@ void WatchUserInput() {
     watch = new UserInputWatch;
     qApp->installEventFilter(watch);
 }
-
-std::uint32_t LastUserInputTime() { return g_lastUserInput; }
 
 bool InFrontOfProgram(const QWidget& window) {
     xcb_connection_t* c = Connection();
@@ -100,7 +112,7 @@ bool InFrontOfProgram(const QWidget& window) {
     });
 }
 
-void RequestFront(const QWidget& window, std::uint32_t userTime) {
+void RequestFront(const QWidget& window) {
     xcb_connection_t* c = Connection();
     const auto id = static_cast<xcb_window_t>(window.internalWinId());
     if (!c || id == XCB_WINDOW_NONE) return;
@@ -111,7 +123,7 @@ void RequestFront(const QWidget& window, std::uint32_t userTime) {
     request.window = id;
     request.type = Atom(c, "_NET_ACTIVE_WINDOW");
     request.data.data32[0] = 1;  // the request comes from an application
-    request.data.data32[1] = userTime;
+    request.data.data32[1] = g_lastUserInput;
     request.data.data32[2] = active ? static_cast<std::uint32_t>(active->internalWinId()) : 0;
     xcb_send_event(c, 0, RootOf(c, id), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
@@ -129,4 +141,4 @@ bool Deiconify(const QWidget& window) {
     return true;
 }
 
-}  // namespace x11
+}  // namespace window_system
