@@ -34,6 +34,9 @@ package_check_packages=(
 )
 test_packages=(
   libbenchmark-dev
+  # Nimbus Sans Narrow: the face that stands in for Liberation Sans Narrow in the
+  # label-fit suite's second run (tests/shell/tst_label_fit.cpp)
+  fonts-urw-base35
   xvfb xauth openbox xdotool imagemagick x11-utils
   # the end-to-end test in a Wayland session (tests/e2e/tst_e2e_wayland.cpp)
   weston xwayland

@@ -4,16 +4,32 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <optional>
+
+#include "platform/forms/font_aliases.h"
 
 namespace {
 
-// The first installed family of the list, else the system's face of that style.
+// The family where it is installed, else the first installed face that fontconfig
+// names as metric-compatible with it.
+// (A family that several foundries ship is installed, though families() lists it
+// only with the foundry's name added: hasFamily knows both forms.)
+std::optional<QString> InstalledOrMetricAlias(const QString& family) {
+    if (QFontDatabase::hasFamily(family)) return family;
+    for (const std::string& alias : MetricAliases(family.toStdString())) {
+        const QString name = QString::fromStdString(alias);
+        if (QFontDatabase::hasFamily(name)) return name;
+    }
+    return std::nullopt;
+}
+
+// For the first family of the list that is installed or has an installed metric alias,
+// that face; else the system's face of that style.
 QFont FirstInstalled(const QStringList& families, QFont::StyleHint style, int pixelSize) {
-    const QStringList installed = QFontDatabase::families();
     QFont font(style == QFont::Serif ? QStringLiteral("serif") : QStringLiteral("sans-serif"));
     for (const QString& family : families) {
-        if (installed.contains(family)) {
-            font = QFont(family);
+        if (const std::optional<QString> face = InstalledOrMetricAlias(family)) {
+            font = QFont(*face);
             break;
         }
     }
@@ -31,7 +47,8 @@ QColor ToQColor(raster::TColor color) {
 QColor ButtonFaceColor() { return QApplication::palette().color(QPalette::Button); }
 
 // Where the classic faces are missing, metric-compatible or narrow faces keep the
-// texts inside the controls' fixed sizes.
+// texts inside the controls' fixed sizes. Liberation Sans, last, is wide: texts fit
+// only in a narrow face.
 QFont DefaultFormFont() {
     return FirstInstalled({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
                            QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans")},
