@@ -3,6 +3,7 @@
 # Installs what is missing, builds Free Particle with its tests and runs them all:
 #   - the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest;
 #   - the same suites built with the address and undefined-behaviour sanitizers;
+#   - the program built without X11 (-DFP_X11=OFF) and its headless suites;
 #   - the Debian source and binary package built and checked, lintian included
 #     (scripts/check-package.sh), and installed into a fresh root of this release
 #     (scripts/check-clean-install.sh);
@@ -35,6 +36,10 @@ stage_done "the test build and its suites"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF
 stage_done "the sanitizer build and its suites"
+# The program without X11 (libxcb), as on a platform without X: it must build and pass
+# its headless suites.
+build_and_test "$root/build-nox11" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_X11=OFF -DFP_E2E_TESTS=OFF
+stage_done "the build without X11 and its suites"
 
 # The Debian package on this release. Its build-time suites are those that ran above,
 # so the package is built without them (nocheck); the other release's build runs them.
