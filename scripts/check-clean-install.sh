@@ -86,8 +86,8 @@ pids+=($!)
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.2; done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || die "openbox did not come up on $DISPLAY"
 
-# The same environment for both programs: the C locale, no scaling, the xcb platform.
-program_env=(DISPLAY="$DISPLAY" LC_ALL=C LANG=C QT_QPA_PLATFORM=xcb PATH=/usr/bin:/bin)
+# The same environment for both programs: the C locale (UTF-8), no scaling, the xcb platform.
+program_env=(DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb PATH=/usr/bin:/bin)
 panel_window() { { xdotool search --onlyvisible --name "^${panel_caption}\$" 2>/dev/null || true; } | head -n 1; }
 
 # shoot <name> <command...>: starts the program, waits until its control panel is shown

@@ -215,13 +215,14 @@ public:
     QString RuntimeDir() const { return runtimeDir_.path(); }
 
     // The environment of every command: the session's display, a private runtime
-    // directory, the C locale (so "0.1" is a number) and no screen scaling.
+    // directory, the C locale in UTF-8 (so "0.1" is a number, and Qt, which wants UTF-8,
+    // says nothing) and no screen scaling.
     QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display_);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
         for (auto it = extraEnvironment_.cbegin(); it != extraEnvironment_.cend(); ++it) env.insert(it.key(), it.value());
