@@ -37,6 +37,9 @@ test_packages=(
   # Nimbus Sans Narrow: the face that stands in for Liberation Sans Narrow in the
   # label-fit suite's second run (tests/shell/tst_label_fit.cpp)
   fonts-urw-base35
+  # Qt's platform-integration headers: the accessibility suite turns Qt's accessibility
+  # bridge on under the offscreen platform (tests/shell/tst_accessibility.cpp)
+  qt6-base-private-dev
   xvfb xauth openbox xdotool imagemagick x11-utils
   # the end-to-end test in a Wayland session (tests/e2e/tst_e2e_wayland.cpp)
   weston xwayland

@@ -6,6 +6,9 @@
 // Ctrl+Q, and the editor's keyboard marker.
 #include <QtTest>
 #include <QAccessible>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <string>
 #include <vector>
 
@@ -78,9 +81,15 @@ class TestAccessibility : public QObject {
     }
 
 private slots:
+    // Qt hands accessibility events to the update handler only while the platform's
+    // bridge says an assistive technology listens; the bridge is told so here, as a
+    // screen reader's request would tell it.
     void initTestCase() {
         QAccessible::installUpdateHandler(Record);
-        QAccessible::setActive(true);
+        QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(bridge);
+        bridge->setActive(true);
+        QVERIFY(QAccessible::isActive());
     }
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
     void init() {
@@ -220,9 +229,6 @@ private slots:
     // Each caption change of a run is announced with the new caption: the running
     // caption, the pause, and the caption after the run.
     void runCaptionsAreAnnounced() {
-        if (!QAccessible::isActive())
-            QSKIP("Qt sends accessibility events only while an assistive technology is active, which the "
-                  "offscreen platform never is; tst_e2e_accessibility hears these announcements over AT-SPI");
         Form1->Edit5->SetText("3");
         BoxAnswerer boxes;
         SetFrameObserver([](int stepIndex) {
@@ -238,9 +244,6 @@ private slots:
 
     // The editor's captions, its refusals included, are announced as they are set.
     void editorCaptionsAreAnnounced() {
-        if (!QAccessible::isActive())
-            QSKIP("Qt sends accessibility events only while an assistive technology is active, which the "
-                  "offscreen platform never is; tst_e2e_accessibility hears these announcements over AT-SPI");
         Form1->Button2Click();  // before any run: a press is refused
         Form3->FormMouseDown(TMouseButton::mbLeft, Qt::NoModifier, 100, 100);
         SetRunState();
