@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "platform/forms/accessibility.h"
@@ -47,25 +46,6 @@ EditorGeometry ReadGeometry(const TForm& form) {
     g.S = g.W / 6;
     g.B = rtl::RoundToInt32((g.H / 2.0) * 1.2);
     return g;
-}
-
-raster::TColor ToTColor(const QColor& color) {
-    return (raster::TColor(color.red()) << 16) | (raster::TColor(color.green()) << 8) |
-           raster::TColor(color.blue());
-}
-
-// Fills the bitmap (sized to the client area) with what Form3 shows now: its kept
-// picture where it reaches, the form's background elsewhere.
-void LoadPicture(const TForm& form, TBitmap& bitmap) {
-    TCanvas& canvas = bitmap.Canvas();
-    canvas.Brush.Color = ToTColor(form.palette().color(QPalette::Window));
-    canvas.FillRect(0, 0, bitmap.Width(), bitmap.Height());
-    const QImage picture = form.Picture().convertToFormat(QImage::Format_RGB32);
-    const int width = std::min(picture.width(), bitmap.Width());
-    const int height = std::min(picture.height(), bitmap.Height());
-    for (int row = 0; row < height; ++row)
-        std::memcpy(bitmap.Bits() + static_cast<std::size_t>(row) * bitmap.Width(), picture.constScanLine(row),
-                    static_cast<std::size_t>(width) * sizeof(std::uint32_t));
 }
 
 // The yellow area, the maroon amplitude profile (width 3) from column 1 to W, and the
@@ -184,7 +164,7 @@ void EditorMouseDown(TSimulationState& s, const KEditorWindow& window, int x, in
     StoreWaveEntry(s, n, PressedEntry(s, g, x));
 
     TBitmap bitmap(g.W, g.H);
-    LoadPicture(form, bitmap);
+    form.DrawShown(bitmap);
     TCanvas& canvas = bitmap.Canvas();
     DrawCross(canvas, x, y, 2);
     DrawColumnLine(canvas, g, x);

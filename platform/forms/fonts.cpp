@@ -44,6 +44,10 @@ QColor ToQColor(raster::TColor color) {
     return QColor(raster::Red(color), raster::GreenOf(color), raster::BlueOf(color));
 }
 
+raster::TColor ToTColor(const QColor& color) {
+    return (raster::TColor(color.red()) << 16) | (raster::TColor(color.green()) << 8) | raster::TColor(color.blue());
+}
+
 QColor ButtonFaceColor() { return QApplication::palette().color(QPalette::Button); }
 
 // Where the classic faces are missing, metric-compatible or narrow faces keep the

@@ -8,6 +8,7 @@
 #include "platform/raster/raster.h"
 
 QColor ToQColor(raster::TColor color);
+raster::TColor ToTColor(const QColor& color);
 // The system button face colour.
 QColor ButtonFaceColor();
 

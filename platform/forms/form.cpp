@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 
 #include "platform/forms/announce.h"
 #include "platform/forms/fonts.h"
@@ -89,10 +88,7 @@ void TForm::CopyPicture(const raster::TBitmap& bitmap) {
     const int w = std::min(bitmap.Width(), width());
     const int h = std::min(bitmap.Height(), height());
     auto copy = std::make_unique<raster::TBitmap>(w, h);
-    for (int row = 0; row < h; ++row)
-        std::memcpy(copy->Bits() + static_cast<std::size_t>(row) * w,
-                    bitmap.Bits() + static_cast<std::size_t>(row) * bitmap.Width(),
-                    static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+    raster::CopyTopLeft(bitmap, *copy);
     ReplacePicture(std::move(copy));
 }
 
@@ -103,6 +99,13 @@ void TForm::ClearPicture() {
 }
 
 QImage TForm::Picture() const { return picture_ ? ImageView(*picture_).copy() : QImage(); }
+
+void TForm::DrawShown(raster::TBitmap& bitmap) const {
+    raster::TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush.Color = ToTColor(palette().color(QPalette::Window));
+    canvas.FillRect(0, 0, bitmap.Width(), bitmap.Height());
+    if (picture_) raster::CopyTopLeft(*picture_, bitmap);
+}
 
 std::unique_ptr<raster::TBitmap> TForm::ReplacePicture(std::unique_ptr<raster::TBitmap> next) {
     const QRegion changed = RepaintArea(picture_.get(), *next);

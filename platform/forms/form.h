@@ -55,6 +55,9 @@ public:
     void ClearPicture();
     // A copy of the picture; a null image when there is none.
     QImage Picture() const;
+    // Fills the bitmap with what the client area shows from its top-left corner: the
+    // picture where it reaches, the form's background colour elsewhere.
+    void DrawShown(raster::TBitmap& bitmap) const;
 
     // A mouse press at client (x, y): runs OnMouseDown through the handler wrapper, as a
     // press of the mouse does (the keyboard marker presses through here too).

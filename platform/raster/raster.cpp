@@ -334,4 +334,13 @@ void TCanvas::PaintBackground(std::span<const TBlock> blocks)
     bitmap.ForgetInk();
 }
 
+void CopyTopLeft(const TBitmap& source, TBitmap& target)
+{
+    const int width = std::min(source.Width(), target.Width());
+    const int height = std::min(source.Height(), target.Height());
+    for (int row = 0; row < height; ++row)
+        std::copy_n(source.Bits() + static_cast<std::size_t>(row) * source.Width(), width,
+                    target.Bits() + static_cast<std::size_t>(row) * target.Width());
+}
+
 }  // namespace raster

@@ -152,4 +152,8 @@ private:
 
 std::vector<TRect> ChangedArea(const TBitmap& before, const TBitmap& after);
 
+// Copies the pixels where the two bitmaps overlap when their top-left corners meet,
+// from source into target.
+void CopyTopLeft(const TBitmap& source, TBitmap& target);
+
 }  // namespace raster

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QTest>
 
 #include <algorithm>
@@ -248,6 +249,8 @@ private slots:
     void otherDrawingForcesFullBackground();
     void changedAreaHoldsEveryChange();
     void changedAreaOfDifferentBackgrounds();
+    void copyTopLeft_data();
+    void copyTopLeft();
 };
 
 void TestRaster::colourConstants_data()
@@ -852,6 +855,40 @@ void TestRaster::changedAreaOfDifferentBackgrounds()
     c.Canvas().PaintBackground(Background(25, 40, false, true));
     QCOMPARE(ChangedArea(a, c), (std::vector<TRect>{{0, 0, 30, 40}}));
     QVERIFY(ChangedArea(TBitmap(0, 5), TBitmap(0, 0)).empty());
+}
+
+void TestRaster::copyTopLeft_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    QTest::addRow("same size") << QSize(7, 5) << QSize(7, 5);
+    QTest::addRow("source larger") << QSize(9, 8) << QSize(4, 3);
+    QTest::addRow("source smaller") << QSize(3, 2) << QSize(6, 5);
+    QTest::addRow("wider, shorter") << QSize(10, 2) << QSize(4, 6);
+    QTest::addRow("empty source") << QSize(0, 0) << QSize(3, 3);
+    QTest::addRow("empty target") << QSize(4, 4) << QSize(0, 2);
+}
+
+// The overlap of the top-left corners takes the source's pixels; the rest of the
+// target keeps its own.
+void TestRaster::copyTopLeft()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    TBitmap from(source.width(), source.height());
+    for (int y = 0; y < from.Height(); ++y)
+        for (int x = 0; x < from.Width(); ++x)
+            from.SetPixel(x, y, TColor(y << 8 | x));
+    TBitmap to(target.width(), target.height());
+    to.Canvas().Brush.Color = kOther;
+    to.Canvas().FillRect(0, 0, to.Width(), to.Height());
+
+    CopyTopLeft(from, to);
+    for (int y = 0; y < to.Height(); ++y)
+        for (int x = 0; x < to.Width(); ++x) {
+            const bool inside = x < from.Width() && y < from.Height();
+            QCOMPARE(to.Pixel(x, y), inside ? TColor(y << 8 | x) : kOther);
+        }
 }
 
 QTEST_APPLESS_MAIN(TestRaster)
