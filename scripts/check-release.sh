@@ -19,6 +19,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "$(id -u)" -ne 0 ]; then exec sudo -- "$0" "$@"; fi
 # shellcheck source=scripts/lib/debian_root.sh
 source "$root/scripts/lib/debian_root.sh"
+# shellcheck source=scripts/lib/source_tree.sh
+source "$root/scripts/lib/source_tree.sh"
 
 out="$(realpath -m "${1:-$root/build-release}")"
 host="$(codename_of)"
@@ -45,8 +47,7 @@ make_root "$suite" "$build_root" buildd "$out/debootstrap.log" || die "no $suite
 
 phase "scripts/check-package.sh in the $suite root"
 src=/root/free-particle
-mkdir -p "$build_root$src"
-tar -C "$root" --exclude-vcs --anchored --exclude='./build*' --exclude=./out -cf - . | tar -C "$build_root$src" -xf -
+copy_source_tree "$root" "$build_root$src"
 status=0
 in_root "$build_root" bash "$src/scripts/check-package.sh" /root/package >"$out/check-package.log" 2>&1 || status=$?
 grep -E '^(ok|FAIL|check-package|lintian|     [EWIPX]: )' "$out/check-package.log" || true

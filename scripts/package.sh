@@ -15,9 +15,9 @@ out="$(realpath -m "${1:-$root/build-package}")"
 version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
 src="$out/free-particle-$version"
 rm -rf "$out"
-mkdir -p "$src"
-# Everything but version control and the build folders.
-tar -C "$root" --exclude-vcs --anchored --exclude='./build*' --exclude=./out -cf - . | tar -C "$src" -xf -
+# shellcheck source=scripts/lib/source_tree.sh
+source "$root/scripts/lib/source_tree.sh"
+copy_source_tree "$root" "$src"
 
 # The build dependencies as debian/control names them, on this release.
 sudo=""
