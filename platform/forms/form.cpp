@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/forms/announce.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/window_placement.h"
 
@@ -40,6 +39,7 @@ QRegion RepaintArea(const raster::TBitmap* previous, const raster::TBitmap& next
 TForm::TForm(const std::string& caption, int outerWidth, int outerHeight)
     : QWidget(nullptr),
       designClientSize_(outerWidth - 2 * kFrameBorder, outerHeight - 2 * kFrameBorder - kCaptionHeight) {
+    setAccessibleName(Q(caption));
     setWindowTitle(Q(caption));
     setFont(DefaultFormFont());
     resize(designClientSize_);
@@ -49,10 +49,13 @@ TForm::TForm(const std::string& caption, int outerWidth, int outerHeight)
 std::string TForm::Caption() const { return windowTitle().toStdString(); }
 
 // The caption is the window's name for screen readers, and often the program's only
-// answer to what the user did: each change is announced.
+// answer to what the user did: each time it is set, it is announced once. Qt announces
+// a new accessible name always, and a new window title only in some releases (6.8 but
+// not 6.4) and only when it changes the name; so the name is set first, and the title
+// then leaves the name as it is.
 void TForm::SetCaption(const std::string& caption) {
+    setAccessibleName(Q(caption));
     setWindowTitle(Q(caption));
-    NotifyNameChanged(this);
 }
 
 void TForm::SetColor(QColor color) {
