@@ -55,18 +55,20 @@ inline constexpr std::array<Curve, curves_detail::CurveCount()> kCurves = [] {
     return all;
 }();
 
-// One T for each curve, reached by Curve.
+// One T for each curve, reached by Curve. The members have no default initialisers, so
+// that an initialiser list that leaves a curve out is an error
+// (-Werror=missing-field-initializers); PerCurve<T>{} gives every curve T{}.
 template <class T>
 struct PerCurve {
-    T P{};
-    T Im{};
-    T Re{};
+    T P;
+    T Im;
+    T Re;
 #ifdef FP_TRIAL_CURVE
-    T Trial{};
+    T Trial;
 #endif
 
     static constexpr PerCurve Filled(const T& value) {
-        PerCurve all;
+        PerCurve all{};
         for (Curve c : kCurves) all[c] = value;
         return all;
     }
