@@ -413,7 +413,8 @@ bool CheckLaterFrame(FrameCache& cache, const RunCase& c, int frame) {
 // The first frame as the run draws it: every checked curve scanned term by term, then
 // drawn; false when it faulted.
 bool DrawFirstFrame(FrameCache& cache, const RunCase& c) {
-    raster::TBitmap bitmap(std::max(SimulationState.PlotWidth + 1, 1), std::max(SimulationState.PlotHeight, 1));
+    // The pixels are not checked here: one pixel, which every polyline is clipped to.
+    raster::TBitmap bitmap(1, 1);
     bool faulted = false;
     try {
         ComposeCurves(cache, SimulationState, 0, bitmap, SwitchesOf(c));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/rtl/error_model.h"
 #include "platform/rtl/fpguard.h"
@@ -21,6 +22,11 @@ std::vector<raster::TBlock> FrameBlocks(const TSimulationState& s, const PlotSwi
     if (switches.RightWall) blocks.push_back({s.PlotWidth * 9 / 10, 0, s.PlotWidth, s.PlotHeight, raster::clGray});
     if (switches.LeftWall) blocks.push_back({0, 0, s.PlotWidth / 10, s.PlotHeight, raster::clGray});
     return blocks;
+}
+
+// Reached only with a value that is no CurveScale.
+[[noreturn]] void NoSuchScale() {
+    std::abort();
 }
 
 // Whether the curve's range is the one Im and Re share.
@@ -86,7 +92,7 @@ bool RowMapping::Constant() const {
         case CurveScale::Density: return maxP_ == 0;
         case CurveScale::Part: return range_.hi == range_.lo;
     }
-    NoSuchCurve();
+    NoSuchScale();
 }
 
 double RowMapping::ConstantRow() const {
@@ -94,7 +100,7 @@ double RowMapping::ConstantRow() const {
         case CurveScale::Density: return 0;
         case CurveScale::Part: return height_ / 2.0;
     }
-    NoSuchCurve();
+    NoSuchScale();
 }
 
 double RowMapping::Argument(double v) const {
@@ -103,7 +109,7 @@ double RowMapping::Argument(double v) const {
         case CurveScale::Density: return h - (h * v) / maxP_;
         case CurveScale::Part: return h / 2 - (((v - range_.lo) * h) / 2) / (range_.hi - range_.lo);
     }
-    NoSuchCurve();
+    NoSuchScale();
 }
 
 double RowMapping::Slope() const {
@@ -112,7 +118,7 @@ double RowMapping::Slope() const {
         case CurveScale::Density: return h / std::fabs(maxP_);
         case CurveScale::Part: return (h / 2) / std::fabs(range_.hi - range_.lo);
     }
-    NoSuchCurve();
+    NoSuchScale();
 }
 
 double RowMapping::Base() const {
@@ -120,7 +126,7 @@ double RowMapping::Base() const {
         case CurveScale::Density: return 0;
         case CurveScale::Part: return std::fabs(range_.lo);
     }
-    NoSuchCurve();
+    NoSuchScale();
 }
 
 // The last step of the exactness argument (plots/EXACTNESS.md, step 5). The row before

@@ -37,8 +37,7 @@ struct FrameSource;
 // The last sums of each kind (free or wall, literal or rotated) with the inputs they
 // were made for. A reference the cache returns stays valid until the next call for the
 // same kind with other inputs; a copy of the sums stays valid for good.
-class WaveSumCache {
-public:
+struct WaveSumCache {
     struct Entry {
         std::shared_ptr<const wave_sums::FrameSource> Source;  // none while Sums is not valid
         WaveColumnSums Sums;
