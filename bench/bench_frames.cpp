@@ -25,10 +25,9 @@
 #include <tuple>
 #include <vector>
 
-#include "plots/packet_plots.h"
 #include "compute/phase_rotation.h"
+#include "plots/frame_curves.h"
 #include "plots/plot_canvas.h"
-#include "plots/wave_plots.h"
 #include "plots/wave_sums.h"
 #include "state/simulation_state.h"
 #include "state/wave_set.h"
@@ -44,8 +43,6 @@ using standard_runs::IsDiscrete;
 using standard_runs::SwitchesOf;
 
 enum class Way { Optimised, Literal };
-
-using Routine = CurveRoutine;
 
 struct Config {
     Family family;
@@ -156,40 +153,41 @@ private:
     double x0_, sigma2_, a_, b_, phi_;
 };
 
-void LiteralRoutine(Family family, Curve curve, int step, raster::TBitmap& bitmap, const PlotSwitches& switches) {
-    if (IsDiscrete(family)) {
-        const bool wall = HasWall(family);
-        literal::Plot(curve, step, bitmap, switches, [&](Curve c, int i) {
-            return wall ? literal::WallWaveValue(c, i, switches.LeftWall) : literal::WaveValue(c, i);
-        });
-        return;
+// Calls pass(curve, valueAt) for P, Im and Re with the family's literal values; the
+// packet's per-call quantities are formed afresh for each curve, as each routine forms them.
+template <class Pass>
+void ForEachLiteralCurve(Family family, const PlotSwitches& switches, Pass pass) {
+    for (Curve curve : kCurves) {
+        if (IsDiscrete(family)) {
+            const bool wall = HasWall(family);
+            pass(curve, [&](Curve c, int i) {
+                return wall ? literal::WallWaveValue(c, i, switches.LeftWall) : literal::WaveValue(c, i);
+            });
+            continue;
+        }
+        const LiteralPacket packet;
+        pass(curve, [&](Curve c, int i) { return packet.Value(c, i, HasWall(family)); });
     }
-    const LiteralPacket packet;
-    literal::Plot(curve, step, bitmap, switches,
-                  [&](Curve c, int i) { return packet.Value(c, i, HasWall(family)); });
 }
 
-void OptimisedRoutines(Family family, int step, raster::TBitmap& bitmap, const PlotSwitches& switches) {
-    static const Routine packet[3] = {PlotPacketP, PlotPacketIm, PlotPacketRe};
-    static const Routine wallPacket[3] = {PlotWallPacketP, PlotWallPacketIm, PlotWallPacketRe};
-    static const Routine waves[3] = {PlotWavesP, PlotWavesIm, PlotWavesRe};
-    static const Routine wallWaves[3] = {PlotWallWavesP, PlotWallWavesIm, PlotWallWavesRe};
-    const Routine* routines = family == Family::Packet       ? packet
-                              : family == Family::WallPacket ? wallPacket
-                              : HasWall(family)              ? wallWaves
-                                                             : waves;
-    for (int c = 0; c < 3; ++c) routines[c](SimulationState, step, bitmap, switches);
+// The frame's curves evaluated literally: on the first frame every curve is scanned
+// before any is drawn, as the run does.
+void LiteralCurves(Family family, int step, raster::TBitmap& bitmap, const PlotSwitches& switches) {
+    if (step == 0)
+        ForEachLiteralCurve(family, switches, [&](Curve curve, const auto& valueAt) { literal::Scan(curve, valueAt); });
+    ForEachLiteralCurve(family, switches,
+                        [&](Curve curve, const auto& valueAt) { literal::Draw(curve, bitmap, switches, valueAt); });
 }
 
-// One frame: cleared and walled, then P, Im and Re.
-void DrawFrame(Family family, Way way, int step, raster::TBitmap& bitmap) {
+// One frame: cleared and walled, then P, Im and Re, the optimised way as the run draws it.
+void DrawFrame(FrameCache& cache, Family family, Way way, int step, raster::TBitmap& bitmap) {
     const PlotSwitches switches = SwitchesOf(family);
     DrawPlotFrame(SimulationState, bitmap, switches);
     if (way == Way::Optimised) {
-        OptimisedRoutines(family, step, bitmap, switches);
+        ComposeCurves(cache, SimulationState, step, bitmap, switches);
         return;
     }
-    for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) LiteralRoutine(family, curve, step, bitmap, switches);
+    LiteralCurves(family, step, bitmap, switches);
 }
 
 bool SamePixels(const raster::TBitmap& a, const raster::TBitmap& b) {
@@ -207,14 +205,15 @@ bool CompareWithLiteral(const Config& config) {
     UpdateSigma(family);
     raster::TBitmap optimised(config.width, config.height);
     raster::TBitmap literal(config.width, config.height);
+    FrameCache cache;
     for (int step : {0, 1, 2, 3, 50, 200}) {
         SimulationState.SimTime = step * SimulationState.TimeStep;
         UpdateSigma(family);
         const fixture::Extremes before = fixture::ExtremesOf(SimulationState);
-        DrawFrame(family, Way::Optimised, step, optimised);
+        DrawFrame(cache, family, Way::Optimised, step, optimised);
         const fixture::Extremes afterOptimised = fixture::ExtremesOf(SimulationState);
         fixture::SetExtremes(before);
-        DrawFrame(family, Way::Literal, step, literal);
+        DrawFrame(cache, family, Way::Literal, step, literal);
         if (!(fixture::ExtremesOf(SimulationState) == afterOptimised) || !SamePixels(optimised, literal)) return false;
     }
     return true;
@@ -242,12 +241,14 @@ MeasuredError MeasureRotationError(const Config& config) {
     double amplitudes = 0;
     for (int j = 1; j <= SimulationState.WaveCount; ++j) amplitudes += std::fabs(SimulationState.WaveAmp[j]);
     MeasuredError measured;
+    WaveSumCache cache;
     for (int step = 1; step <= 300; step += 13) {
         SimulationState.SimTime = step * 7.0;
-        const WaveColumnSums literal = wall ? WallWaveSums(SimulationState, leftWall) : FreeWaveSums(SimulationState);
+        const WaveColumnSums& literal =
+            wall ? WallWaveSums(cache, SimulationState, leftWall) : FreeWaveSums(cache, SimulationState);
         const WaveColumnSums& rotated =
-            wall ? WallWaveSums(SimulationState, leftWall, SumMethod::Rotation)
-                 : FreeWaveSums(SimulationState, SumMethod::Rotation);
+            wall ? WallWaveSums(cache, SimulationState, leftWall, SumMethod::Rotation)
+                 : FreeWaveSums(cache, SimulationState, SumMethod::Rotation);
         for (std::size_t i = 0; i < literal.Re.size(); ++i) {
             const double error =
                 std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));
@@ -259,7 +260,7 @@ MeasuredError MeasureRotationError(const Config& config) {
 }
 
 // A frame of a running animation: the time advances, and every curve draws. With
-// scan set, each routine also scans as on a run's first frame.
+// scan set, every frame is drawn as a run's first frame, the scans included.
 void BM_Frame(benchmark::State& state, Config config, Way way, bool scan) {
     const ForcedTarget forced(config.target);
     const Family family = config.family;
@@ -275,11 +276,12 @@ void BM_Frame(benchmark::State& state, Config config, Way way, bool scan) {
     SetUpRun(config);
     UpdateSigma(family);
     raster::TBitmap bitmap(config.width, config.height);
-    DrawFrame(family, way, 0, bitmap);
+    FrameCache cache;
+    DrawFrame(cache, family, way, 0, bitmap);
     int step = 1;
     for (auto _ : state) {
         AdvanceTime(family);
-        DrawFrame(family, way, scan ? 0 : step, bitmap);
+        DrawFrame(cache, family, way, scan ? 0 : step, bitmap);
         benchmark::DoNotOptimize(bitmap.Bits());
         ++step;
     }

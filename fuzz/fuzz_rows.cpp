@@ -27,7 +27,9 @@
 #include <vector>
 
 #include "fuzz/byte_reader.h"
+#include "platform/rtl/errors.h"
 #include "platform/rtl/fpguard.h"
+#include "plots/frame_curves.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
 #include "plots/wave_sums.h"
@@ -296,8 +298,9 @@ CurveValuesFn DrawValues(const RunCase& c) {
     return c.rightWall ? WallWavesDrawValues : WavesDrawValues;
 }
 
-const WaveColumnSums& Sums(const RunCase& c, SumMethod method) {
-    return c.rightWall ? WallWaveSums(SimulationState, c.leftWall, method) : FreeWaveSums(SimulationState, method);
+const WaveColumnSums& Sums(WaveSumCache& cache, const RunCase& c, SumMethod method) {
+    return c.rightWall ? WallWaveSums(cache, SimulationState, c.leftWall, method)
+                       : FreeWaveSums(cache, SimulationState, method);
 }
 
 // The row of value v, written out from the mapping rules: P at round(h - (h P) / MaxP),
@@ -327,9 +330,9 @@ bool SameBits(double a, double b) {
 }
 
 // The rotated sums against the literal ones: within the bound, or the same bits.
-void CheckSums(const RunCase& c, int frame) {
-    const WaveColumnSums literal = Sums(c, SumMethod::Literal);
-    const WaveColumnSums& rotated = Sums(c, SumMethod::Rotation);
+void CheckSums(WaveSumCache& cache, const RunCase& c, int frame) {
+    const WaveColumnSums& literal = Sums(cache, c, SumMethod::Literal);
+    const WaveColumnSums& rotated = Sums(cache, c, SumMethod::Rotation);
     if (rotated.Re.size() != literal.Re.size()) Fail("column counts differ");
     for (std::size_t i = 0; i < literal.Re.size(); ++i) {
         if (rotated.Literal) {
@@ -349,9 +352,10 @@ void CheckSums(const RunCase& c, int frame) {
 }
 
 // Runs values for the curve with the fault flags cleared; returns the flags raised.
-int ValuesAndFaults(CurveValuesFn values, Curve curve, const PlotSwitches& sw, std::vector<double>& out) {
+int ValuesAndFaults(FrameCache& cache, CurveValuesFn values, Curve curve, const PlotSwitches& sw,
+                    std::vector<double>& out) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    values(SimulationState, curve, sw, out);
+    values(cache, SimulationState, curve, sw, out);
     const int flags = std::fetestexcept(kFaultFlags);
     std::feclearexcept(FE_ALL_EXCEPT);
     return flags;
@@ -371,16 +375,16 @@ int LiteralDrawFaults(const RunCase& c, Curve curve) {
 }
 
 // One later frame: false when it faulted (the run ends there).
-bool CheckLaterFrame(const RunCase& c, int frame) {
+bool CheckLaterFrame(FrameCache& cache, const RunCase& c, int frame) {
     const PlotSwitches sw = SwitchesOf(c);
     std::vector<double> literal;
     std::vector<double> drawn;
     bool faulted = false;
-    for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
-        if (!c.checks[static_cast<int>(curve)]) continue;
-        ValuesAndFaults(LiteralValues(c), curve, sw, literal);
+    for (Curve curve : kCurves) {
+        if (!IsChecked(curve, sw)) continue;
+        ValuesAndFaults(cache, LiteralValues(c), curve, sw, literal);
         const int literalFaults = LiteralDrawFaults(c, curve);
-        const int drawnFaults = ValuesAndFaults(DrawValues(c), curve, sw, drawn);
+        const int drawnFaults = ValuesAndFaults(cache, DrawValues(c), curve, sw, drawn);
         const std::string where = "frame " + std::to_string(frame) + " curve " + std::to_string(static_cast<int>(curve));
         if (literalFaults != drawnFaults)
             Fail(where + ": fault flags " + std::to_string(drawnFaults) + " instead of " + std::to_string(literalFaults));
@@ -401,19 +405,21 @@ bool CheckLaterFrame(const RunCase& c, int frame) {
             }
         }
     }
-    CheckSums(c, frame);
+    CheckSums(cache.Sums, c, frame);
     std::feclearexcept(FE_ALL_EXCEPT);
     return !faulted;
 }
 
-// The first frame: every checked curve scanned term by term; false when it faulted.
-bool ScanFirstFrame(const RunCase& c) {
-    const PlotSwitches sw = SwitchesOf(c);
+// The first frame as the run draws it: every checked curve scanned term by term, then
+// drawn; false when it faulted.
+bool DrawFirstFrame(FrameCache& cache, const RunCase& c) {
+    // The pixels are not checked here: one pixel, which every polyline is clipped to.
+    raster::TBitmap bitmap(1, 1);
     bool faulted = false;
-    for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
-        if (!c.checks[static_cast<int>(curve)]) continue;
-        ScanCurve(SimulationState, curve, sw, LiteralValues(c));
-        faulted = faulted || rtl::TestFpFaults() != 0;
+    try {
+        ComposeCurves(cache, SimulationState, 0, bitmap, SwitchesOf(c));
+    } catch (const rtl::EMathError&) {
+        faulted = true;
     }
     std::feclearexcept(FE_ALL_EXCEPT);
     return !faulted;
@@ -429,13 +435,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ReadCase(in, c)) return 0;
     TSimulationState& s = SimulationState;
     s.SimTime = c.startTime;
-    if (!ScanFirstFrame(c)) return 0;
+    FrameCache cache;
+    if (!DrawFirstFrame(cache, c)) return 0;
     double t = c.startTime;
     for (int frame = 1; frame <= c.frames; ++frame) {
         t = t + c.timeStep;
         s.SimTime = t;
         if (frame == c.faultFrame) SpoilSet(in);
-        if (!CheckLaterFrame(c, frame)) break;
+        if (!CheckLaterFrame(cache, c, frame)) break;
     }
     std::feclearexcept(FE_ALL_EXCEPT);
     g_case = nullptr;

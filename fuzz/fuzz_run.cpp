@@ -195,9 +195,9 @@ void CheckFrame(int stepIndex) {
     const TSimulationState& s = SimulationState;
     const PlotSwitches sw = SwitchesNow();
     std::vector<double> values;
-    for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
-        const bool checked = curve == Curve::P ? sw.P : curve == Curve::Im ? sw.ImFi : sw.ReFi;
-        if (!checked) continue;
+    FrameCache cache;
+    for (Curve curve : kCurves) {
+        if (!IsChecked(curve, sw)) continue;
         const std::string where = std::string(CurveName(curve)) + " on frame " + std::to_string(stepIndex);
         if (curve == Curve::P) {
             Require(!std::isnan(s.MaxP), where + " mapped with MaxP NaN");
@@ -205,7 +205,7 @@ void CheckFrame(int stepIndex) {
             const PartRange range = PartRangeOf(SimulationState, curve, sw);
             Require(!std::isnan(range.lo) && !std::isnan(range.hi), where + " mapped with a NaN range");
         }
-        ValuesFor(sw)(SimulationState, curve, sw, values);
+        ValuesFor(sw)(cache, SimulationState, curve, sw, values);
         for (int i = 1; i <= s.PlotWidth && i < static_cast<int>(values.size()); ++i)
             Require(!std::isnan(values[i]), where + " draws column " + std::to_string(i) + " from NaN");
     }

@@ -28,3 +28,12 @@ bool ColumnGeometry::OutsideForDensity(double x) const {
 bool ColumnGeometry::OutsideForRealPart(double x) const {
     return x >= RightWallX || (LeftWall && x <= LeftWallX);
 }
+
+bool ColumnGeometry::OutsideFor(Curve curve, double x) const {
+    switch (curve) {
+        case Curve::P:
+        case Curve::Im: return OutsideForDensity(x);
+        case Curve::Re: return OutsideForRealPart(x);
+    }
+    NoSuchCurve();
+}

@@ -5,6 +5,7 @@
 // walls the wall sum is 0.
 #include <cstdint>
 
+#include "plots/curves.h"
 #include "state/simulation_state.h"
 
 // Columns 0..plotWidth: plotWidth + 1, or 0 when plotWidth < 0.
@@ -35,4 +36,6 @@ struct ColumnGeometry {
     bool OutsideForDensity(double x) const;
     // Outside the box for Re: x >= RightWallX, or LeftWall and x <= LeftWallX.
     bool OutsideForRealPart(double x) const;
+    // Outside the box of the curve's wall-sum routine.
+    bool OutsideFor(Curve curve, double x) const;
 };

@@ -9,10 +9,6 @@
 namespace wave_sums {
 namespace {
 
-constexpr int kP = static_cast<int>(Curve::P);
-constexpr int kIm = static_cast<int>(Curve::Im);
-constexpr int kRe = static_cast<int>(Curve::Re);
-
 ColumnSum WallColumn(const SumInputs& in, const FrameTerms& terms, int i) {
     const double u = in.Geometry.WallOffset(i);
     ColumnSum sum;
@@ -63,13 +59,14 @@ CurveFlags FreeColumnFaults(const SumInputs& in, const FrameTerms& terms, int i)
 }
 
 // At the wall columns (inside the box of the density, outside that of the real part)
-// the real part's routine sums nothing.
+// the real part's routine sums nothing: a curve sums only inside its own box.
 CurveFlags WallColumnFaults(const SumInputs& in, const FrameTerms& terms, int i) {
-    const bool realPartOutside = in.Geometry.OutsideForRealPart(in.Geometry.WallX(i));
+    const double x = in.Geometry.WallX(i);
     const int re = PartFaults([&] { return WallPart(in, terms.CosAmp, i); });
     const int im = PartFaults([&] { return WallPart(in, terms.SinAmp, i); });
     CurveFlags flags = FromParts(re, im);
-    if (realPartOutside) flags[kRe] = 0;
+    for (Curve curve : kCurves)
+        if (in.Geometry.OutsideFor(curve, x)) flags[curve] = 0;
     return flags;
 }
 
@@ -101,11 +98,22 @@ SumFaults ColumnsWithFaults(int count, long termCount, Column column, Faults fau
 std::vector<SumFaults::Column> BoxTestFaults(const ColumnGeometry& g) {
     std::vector<SumFaults::Column> found;
     for (int i = 0; i < g.Columns(); ++i) {
-        const int density = PartFaults([&] { return g.OutsideForDensity(g.WallX(i)); });
-        const int realPart = PartFaults([&] { return g.OutsideForRealPart(g.WallX(i)); });
-        if ((density | realPart) != 0) found.push_back({i, {density, density, realPart}});
+        CurveFlags flags{};
+        int any = 0;
+        for (Curve curve : kCurves) any |= flags[curve] = PartFaults([&] { return g.OutsideFor(curve, g.WallX(i)); });
+        if (any != 0) found.push_back({i, flags});
     }
     return found;
+}
+
+// The last column the curve's routine sums: the last inside its own box.
+int LastInsideOf(Curve curve, int lastInsideForDensity, int lastInsideForRealPart) {
+    switch (curve) {
+        case Curve::P:
+        case Curve::Im: return lastInsideForDensity;
+        case Curve::Re: return lastInsideForRealPart;
+    }
+    NoSuchCurve();
 }
 
 }  // namespace
@@ -177,9 +185,7 @@ SumFaults WallTerms(const SumInputs& in, FrameTerms& terms) {
     });
     faults.Terms = FromParts(phaseFlags | cosFlags, phaseFlags | sinFlags);
     const int lastInside = terms.Inside.empty() ? -1 : terms.Inside.back();
-    faults.LastSummed[kP] = lastInside;
-    faults.LastSummed[kIm] = lastInside;
-    faults.LastSummed[kRe] = lastInsideForRealPart;
+    for (Curve curve : kCurves) faults.LastSummed[curve] = LastInsideOf(curve, lastInside, lastInsideForRealPart);
     return faults;
 }
 

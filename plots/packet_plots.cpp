@@ -13,10 +13,22 @@ void FillColumns(int plotWidth, std::vector<double>& out, ColumnValue value) {
     for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = value(i);
 }
 
+// Whether the curve's free-packet values need the packet's component quantities: the
+// density does not.
+bool NeedsComponents(Curve curve) {
+    switch (curve) {
+        case Curve::P: return false;
+        case Curve::Im:
+        case Curve::Re: return true;
+    }
+    NoSuchCurve();
+}
+
 }  // namespace
 
-void PacketValues(const TSimulationState& state, Curve curve, const PlotSwitches&, std::vector<double>& out) {
-    const PacketQuantities k = MakePacketQuantities(state, curve != Curve::P);
+void PacketValues(FrameCache&, const TSimulationState& state, Curve curve, const PlotSwitches&,
+                  std::vector<double>& out) {
+    const PacketQuantities k = MakePacketQuantities(state, NeedsComponents(curve));
     const int w = state.PlotWidth;
     switch (curve) {
         case Curve::P: return FillColumns(w, out, [&k](int i) { return PacketDensity(k, ColumnXi(k, i)); });
@@ -25,7 +37,8 @@ void PacketValues(const TSimulationState& state, Curve curve, const PlotSwitches
     }
 }
 
-void WallPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches&, std::vector<double>& out) {
+void WallPacketValues(FrameCache&, const TSimulationState& state, Curve curve, const PlotSwitches&,
+                      std::vector<double>& out) {
     const PacketQuantities k = MakePacketQuantities(state, true);
     const int w = state.PlotWidth;
     switch (curve) {

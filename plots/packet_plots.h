@@ -8,10 +8,10 @@
 #include "plots/plot_canvas.h"
 
 // Column values of the free packet (columns 0..PlotWidth) for the state's SimTime and Sigma.
-void PacketValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+void PacketValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                   std::vector<double>& out);
 // Column values of the packet at the right wall; 0 right of the wall.
-void WallPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+void WallPacketValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                       std::vector<double>& out);
 
 inline constexpr CurveRoutine PlotPacketP = CurveRoutineOf<Curve::P, PacketValues>;

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/rtl/error_model.h"
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
+#include "plots/frame_cache.h"
 
 using raster::TBitmap;
 using raster::TCanvas;
@@ -22,10 +24,19 @@ std::vector<raster::TBlock> FrameBlocks(const TSimulationState& s, const PlotSwi
     return blocks;
 }
 
-// Scratch buffer for one curve's column values; reused from call to call.
-std::vector<double>& ValueBuffer() {
-    static std::vector<double> buffer;
-    return buffer;
+// Reached only with a value that is no CurveScale.
+[[noreturn]] void NoSuchScale() {
+    std::abort();
+}
+
+// Whether the curve's range is the one Im and Re share.
+bool SharesPartRange(Curve curve, const PlotSwitches& switches) {
+    switch (curve) {
+        case Curve::P: return false;
+        case Curve::Im:
+        case Curve::Re: return switches.ImFi && switches.ReFi;
+    }
+    NoSuchCurve();
 }
 
 }  // namespace
@@ -38,15 +49,6 @@ void DrawPlotFrame(const TSimulationState& state, TBitmap& Bitmap, const PlotSwi
     canvas.PaintBackground(blocks);
     canvas.Pen.Color = blocks.back().color;
     canvas.Brush.Color = blocks.back().color;
-}
-
-TColor CurveColor(Curve curve) {
-    switch (curve) {
-        case Curve::P: return raster::clRed;
-        case Curve::Im: return raster::clGreen;
-        case Curve::Re: return raster::clBlue;
-    }
-    return raster::clBlack;
 }
 
 void ScanCurve(TSimulationState& s, Curve curve, std::span<const double> values) {
@@ -63,42 +65,22 @@ void ScanCurve(TSimulationState& s, Curve curve, std::span<const double> values)
     // A scan whose values faulted leaves the previous extremes; the caller's guard
     // raises the fault.
     if (rtl::TestFpFaults() != 0) return;
-    if (curve == Curve::P) {
-        s.MaxP = maxValue;
-    } else {
-        (curve == Curve::Im ? s.MaxIm : s.MaxRe) = maxValue;
-        (curve == Curve::Im ? s.MinIm : s.MinRe) = minValue;
-    }
+    const CurveTraits traits = TraitsOf(curve);
+    s.*traits.Max = maxValue;
+    if (traits.Min) s.*traits.Min = minValue;
 }
 
 PartRange PartRangeOf(const TSimulationState& s, Curve curve, const PlotSwitches& switches) {
-    if (switches.ImFi && switches.ReFi) {
+    if (SharesPartRange(curve, switches)) {
         return {s.MinIm < s.MinRe ? s.MinIm : s.MinRe, s.MaxIm > s.MaxRe ? s.MaxIm : s.MaxRe};
     }
-    return curve == Curve::Im ? PartRange{s.MinIm, s.MaxIm} : PartRange{s.MinRe, s.MaxRe};
+    const CurveTraits traits = TraitsOf(curve);
+    return {traits.Min ? s.*traits.Min : 0, s.*traits.Max};
 }
-
-int RowOfDensity(double P, double MaxP, int PlotHeight) {
-    return RowMapping::ForDensity(MaxP, PlotHeight).Row(P);
-}
-
-int RowOfPart(double v, PartRange range, int PlotHeight) {
-    return RowMapping::ForPart(range, PlotHeight).Row(v);
-}
-
-RowMapping::RowMapping(Curve curve, double maxP, PartRange range, int height)
-    : curve_(curve), maxP_(maxP), range_(range), height_(height) {}
 
 RowMapping::RowMapping(const TSimulationState& state, Curve curve, const PlotSwitches& switches)
-    : RowMapping(curve, state.MaxP, curve == Curve::P ? PartRange{0, 0} : PartRangeOf(state, curve, switches),
-                 state.PlotHeight) {}
-
-RowMapping RowMapping::ForDensity(double maxP, int height) {
-    return RowMapping(Curve::P, maxP, PartRange{0, 0}, height);
-}
-
-RowMapping RowMapping::ForPart(PartRange range, int height) {
-    return RowMapping(Curve::Im, 0, range, height);
+    : scale_(TraitsOf(curve).Scale), maxP_(state.MaxP), range_{0, 0}, height_(state.PlotHeight) {
+    if (scale_ == CurveScale::Part) range_ = PartRangeOf(state, curve, switches);
 }
 
 int RowMapping::Row(double v) const {
@@ -106,22 +88,45 @@ int RowMapping::Row(double v) const {
 }
 
 bool RowMapping::Constant() const {
-    return curve_ == Curve::P ? maxP_ == 0 : range_.hi == range_.lo;
+    switch (scale_) {
+        case CurveScale::Density: return maxP_ == 0;
+        case CurveScale::Part: return range_.hi == range_.lo;
+    }
+    NoSuchScale();
 }
 
 double RowMapping::ConstantRow() const {
-    return curve_ == Curve::P ? 0 : height_ / 2.0;
+    switch (scale_) {
+        case CurveScale::Density: return 0;
+        case CurveScale::Part: return height_ / 2.0;
+    }
+    NoSuchScale();
 }
 
 double RowMapping::Argument(double v) const {
     const double h = height_;
-    if (curve_ == Curve::P) return h - (h * v) / maxP_;
-    return h / 2 - (((v - range_.lo) * h) / 2) / (range_.hi - range_.lo);
+    switch (scale_) {
+        case CurveScale::Density: return h - (h * v) / maxP_;
+        case CurveScale::Part: return h / 2 - (((v - range_.lo) * h) / 2) / (range_.hi - range_.lo);
+    }
+    NoSuchScale();
 }
 
 double RowMapping::Slope() const {
     const double h = height_;
-    return curve_ == Curve::P ? h / std::fabs(maxP_) : (h / 2) / std::fabs(range_.hi - range_.lo);
+    switch (scale_) {
+        case CurveScale::Density: return h / std::fabs(maxP_);
+        case CurveScale::Part: return (h / 2) / std::fabs(range_.hi - range_.lo);
+    }
+    NoSuchScale();
+}
+
+double RowMapping::Base() const {
+    switch (scale_) {
+        case CurveScale::Density: return 0;
+        case CurveScale::Part: return std::fabs(range_.lo);
+    }
+    NoSuchScale();
 }
 
 // The last step of the exactness argument (plots/EXACTNESS.md, step 5). The row before
@@ -155,7 +160,7 @@ bool RowMapping::MayChangeRow(double v, double error) const {
     const double slope = Slope();
     // A range too wide for a double (hi - lo overflowed): no relative bound on S.
     if (!(slope > 0) && height_ > 0) return true;
-    const double base = curve_ == Curve::P ? 0 : std::fabs(range_.lo);
+    const double base = Base();
     const double bound = (slope * (1 + kSlopeRounding) + rtl::kSubnormalStep) * error +
                          kMappingRoundings * rtl::kUnitRoundoff * (std::fabs(r) + height_ + slope * (std::fabs(v) + base)) +
                          kMappingUnderflows * rtl::kSubnormalStep * (1 + slope);
@@ -178,18 +183,9 @@ void DrawCurve(const TSimulationState& s, Curve curve, std::span<const double> v
     }
 }
 
-void PlotCurve(TSimulationState& state, Curve curve, int StepIndex, TBitmap& Bitmap, const PlotSwitches& switches,
-               CurveValuesFn values, CurveValuesFn drawValues) {
-    std::vector<double>& buffer = ValueBuffer();
-    if (StepIndex != 0 && drawValues) values = drawValues;
-    values(state, curve, switches, buffer);
-    if (StepIndex == 0) ScanCurve(state, curve, buffer);
-    DrawCurve(state, curve, buffer, switches, Bitmap);
-}
-
-void ScanCurve(TSimulationState& state, Curve curve, const PlotSwitches& switches, CurveValuesFn values) {
-    std::vector<double>& buffer = ValueBuffer();
-    rtl::ClearFpFaults();  // only this scan's own arithmetic decides whether it commits
-    values(state, curve, switches, buffer);
-    ScanCurve(state, curve, buffer);
+void PlotCurve(FrameCache& cache, TSimulationState& state, Curve curve, int StepIndex, TBitmap& Bitmap,
+               const PlotSwitches& switches, CurveValuesFn drawValues) {
+    std::vector<double>& values = cache.Values[curve];
+    if (StepIndex != 0) drawValues(cache, state, curve, switches, values);
+    DrawCurve(state, curve, values, switches, Bitmap);
 }

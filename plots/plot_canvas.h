@@ -4,9 +4,10 @@
 // routine. A curve routine supplies only its value function: the value of its curve
 // at each column 0..PlotWidth of the given state for its SimTime. The convention does
 // the rest:
-//  - scan pass (first frame of a run only): column 0 initialises the curve's extremes
-//    in the state, later columns replace the maximum when greater, then the
-//    minimum when smaller (P keeps only MaxP);
+//  - scan pass (first frame of a run only, for every checked curve before any is
+//    drawn: see frame_curves.h): column 0 initialises the curve's extremes in the state,
+//    later columns replace the maximum when greater, then the minimum when smaller (P
+//    keeps only MaxP);
 //  - draw pass: the curve's pen colour, the Im/Re range, and one polyline through
 //    (i, row(v_i)) for i = 1..PlotWidth with MoveTo at i = 1 and LineTo after it.
 #include <span>
@@ -14,24 +15,15 @@
 
 #include "platform/raster/raster.h"
 #include "plots/column_geometry.h"
+#include "plots/curves.h"
 #include "state/simulation_state.h"
 
-enum class Curve { P, Im, Re };
-
-// The control-panel check boxes a frame reads. The run reads them afresh for every
-// frame; nothing can change them while a frame is being composed.
-struct PlotSwitches {
-    bool P = true;          // "P"
-    bool ImFi = true;       // "Im fi"
-    bool ReFi = true;       // "Re fi"
-    bool RightWall = true;  // "Right Wall"
-    bool LeftWall = false;  // "Left Wall"
-    bool Discrete = false;  // "Discrete Representation"
-};
+struct FrameCache;
 
 // Fills out with the curve's values at columns 0..state.PlotWidth (empty when PlotWidth < 0).
-using CurveValuesFn = void (*)(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
-                               std::vector<double>& out);
+// The cache holds what the values are computed from and may be reused between calls.
+using CurveValuesFn = void (*)(FrameCache& cache, const TSimulationState& state, Curve curve,
+                               const PlotSwitches& switches, std::vector<double>& out);
 
 // Clears the bitmap to white, then draws the grey right-wall block from column
 // PlotWidth*9 div 10 and the left-wall block up to column PlotWidth div 10 (exclusive)
@@ -39,8 +31,6 @@ using CurveValuesFn = void (*)(const TSimulationState& state, Curve curve, const
 // last frame's curves over them, only what those curves reached is cleared: the pixels
 // are the same as after a full clear.
 void DrawPlotFrame(const TSimulationState& state, raster::TBitmap& Bitmap, const PlotSwitches& switches);
-
-raster::TColor CurveColor(Curve curve);
 
 // Scan pass over precomputed values (columns 0..PlotWidth). The state's extremes are written
 // only when the floating-point fault flags are clear after the scan: the values must
@@ -56,19 +46,13 @@ struct PartRange {
 };
 PartRange PartRangeOf(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
 
-// Rows, rounded half to even and clamped to the 32-bit range.
-// P: round(PlotHeight - (PlotHeight*P)/MaxP); row 0 when MaxP is 0.
-int RowOfDensity(double P, double MaxP, int PlotHeight);
-// Im/Re: round(PlotHeight/2 - (((v-lo)*PlotHeight)/2)/(hi-lo)); the row of lo when hi == lo.
-int RowOfPart(double v, PartRange range, int PlotHeight);
-
-// The mapping of one curve's values to rows, where the row rules above are defined: the
-// draw pass's is made with the extremes, range and plot height as they stand.
+// The mapping of one curve's values to rows, made with the extremes, range and plot
+// height as they stand. Rows are rounded half to even and clamped to the 32-bit range:
+//  - density: round(PlotHeight - (PlotHeight*P)/MaxP); row 0 when MaxP is 0;
+//  - part: round(PlotHeight/2 - (((v-lo)*PlotHeight)/2)/(hi-lo)); the row of lo when hi == lo.
 class RowMapping {
 public:
     RowMapping(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
-    static RowMapping ForDensity(double maxP, int height);
-    static RowMapping ForPart(PartRange range, int height);
 
     int Row(double v) const;
 
@@ -78,13 +62,13 @@ public:
     bool MayChangeRow(double v, double error) const;
 
 private:
-    RowMapping(Curve curve, double maxP, PartRange range, int height);
     bool Constant() const;
     double ConstantRow() const;       // the row of every value when Constant()
     double Argument(double v) const;  // the row before rounding
     double Slope() const;             // rows per unit of value
+    double Base() const;              // the value mapped to the constant part of Argument
 
-    Curve curve_;
+    CurveScale scale_;
     double maxP_;
     PartRange range_;
     int height_;
@@ -94,24 +78,21 @@ private:
 void DrawCurve(const TSimulationState& state, Curve curve, std::span<const double> values,
                const PlotSwitches& switches, raster::TBitmap& Bitmap);
 
-// The curve routine contract: on StepIndex 0 scan, then draw, both from values; on later
-// frames draw from drawValues when given. drawValues may differ from values, but every
-// value it gives must fall on the row the exact value falls on.
-void PlotCurve(TSimulationState& state, Curve curve, int StepIndex, raster::TBitmap& Bitmap,
-               const PlotSwitches& switches, CurveValuesFn values, CurveValuesFn drawValues = nullptr);
+// The curve routine contract. On StepIndex 0 the curve's scan pass has left its values
+// in the cache (frame_curves.h) and they are drawn; on later frames drawValues computes
+// them. drawValues may differ from the scan pass's values, but every value it gives must
+// fall on the row the exact value falls on.
+void PlotCurve(FrameCache& cache, TSimulationState& state, Curve curve, int StepIndex, raster::TBitmap& Bitmap,
+               const PlotSwitches& switches, CurveValuesFn drawValues);
 
-// A curve routine: (StepIndex, bitmap) plus the state it plots (and scans into) and the
+// A curve routine: (StepIndex, bitmap) plus the run's cache, the state it plots and the
 // frame's check boxes.
-using CurveRoutine = void (*)(TSimulationState& state, int StepIndex, raster::TBitmap& Bitmap,
+using CurveRoutine = void (*)(FrameCache& cache, TSimulationState& state, int StepIndex, raster::TBitmap& Bitmap,
                               const PlotSwitches& switches);
 
 // The routine of one curve of a family: the convention applied to the family's values.
-template <Curve curve, CurveValuesFn values, CurveValuesFn drawValues = values>
-void CurveRoutineOf(TSimulationState& state, int StepIndex, raster::TBitmap& Bitmap, const PlotSwitches& switches) {
-    PlotCurve(state, curve, StepIndex, Bitmap, switches, values, drawValues);
+template <Curve curve, CurveValuesFn drawValues>
+void CurveRoutineOf(FrameCache& cache, TSimulationState& state, int StepIndex, raster::TBitmap& Bitmap,
+                    const PlotSwitches& switches) {
+    PlotCurve(cache, state, curve, StepIndex, Bitmap, switches, drawValues);
 }
-
-// Scan pass alone: clears the fault flags, computes the curve's values and scans them,
-// as a run's first frame does for each checked curve (the run keeps the values for the
-// draw pass and scans them with the form above).
-void ScanCurve(TSimulationState& state, Curve curve, const PlotSwitches& switches, CurveValuesFn values);

@@ -2,11 +2,10 @@
 #include "plots/sum_faults.h"
 
 int SumFaults::Of(Curve curve, int firstColumn) const {
-    const int c = static_cast<int>(curve);
     int flags = Always;
-    if (LastSummed[c] >= firstColumn) flags |= Terms[c];
+    if (LastSummed[curve] >= firstColumn) flags |= Terms[curve];
     for (const Column& column : Columns)
-        if (column.Index >= firstColumn) flags |= column.Flags[c];
+        if (column.Index >= firstColumn) flags |= column.Flags[curve];
     return flags;
 }
 

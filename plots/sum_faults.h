@@ -6,14 +6,13 @@
 // the imaginary and Re the real one; a scan pass columns 0..PlotWidth, a draw pass
 // 1..PlotWidth; at the walls each curve only the columns inside its own box. A curve
 // raises the faults of that part alone.
-#include <array>
 #include <vector>
 
 #include "platform/rtl/fpguard.h"
-#include "plots/plot_canvas.h"
+#include "plots/curves.h"
 
-// Fault flags per curve, indexed by Curve.
-using CurveFlags = std::array<int, 3>;
+// Fault flags per curve.
+using CurveFlags = PerCurve<int>;
 
 struct SumFaults {
     // Arithmetic every curve's routine does once per frame (the wall sum's offset).
@@ -22,7 +21,7 @@ struct SumFaults {
     // least one column of its range: per curve, and the last column each curve sums
     // (-1 when none).
     CurveFlags Terms{};
-    CurveFlags LastSummed{-1, -1, -1};
+    CurveFlags LastSummed = CurveFlags::Filled(-1);
     // The columns whose computation raised a fault (in any order), with the flags each
     // curve's routine raises there (its box test and, inside its box, its sums).
     struct Column {
@@ -50,14 +49,23 @@ int FaultsOf(F&& f) {
 }
 
 inline CurveFlags SameForAll(int flags) {
-    return {flags, flags, flags};
+    return CurveFlags::Filled(flags);
+}
+
+// The flags of the sums a curve forms (P both, Im the imaginary, Re the real one),
+// given those of each sum alone.
+inline int PartFlagsOf(Curve curve, int realFlags, int imaginaryFlags) {
+    switch (curve) {
+        case Curve::P: return realFlags | imaginaryFlags;
+        case Curve::Im: return imaginaryFlags;
+        case Curve::Re: return realFlags;
+    }
+    NoSuchCurve();
 }
 
 // Flags of a computation that forms both sums, given those of each sum alone.
 inline CurveFlags FromParts(int realFlags, int imaginaryFlags) {
     CurveFlags flags{};
-    flags[static_cast<int>(Curve::P)] = realFlags | imaginaryFlags;
-    flags[static_cast<int>(Curve::Im)] = imaginaryFlags;
-    flags[static_cast<int>(Curve::Re)] = realFlags;
+    for (Curve curve : kCurves) flags[curve] = PartFlagsOf(curve, realFlags, imaginaryFlags);
     return flags;
 }

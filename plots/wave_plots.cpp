@@ -9,15 +9,13 @@
 
 namespace {
 
-DrawPassFallbacks g_fallbacks;
-
 double CurveValue(Curve curve, ColumnSum sum) {
     switch (curve) {
         case Curve::P: return sum.Re * sum.Re + sum.Im * sum.Im;
         case Curve::Im: return sum.Im;
         case Curve::Re: return sum.Re;
     }
-    return 0;
+    NoSuchCurve();
 }
 
 // The curve's value at columns firstColumn..PlotWidth from the sums, with the faults its
@@ -30,11 +28,31 @@ void FillFromSums(Curve curve, const WaveColumnSums& sums, std::size_t firstColu
     for (std::size_t i = firstColumn; i < columns; ++i) out[i] = CurveValue(curve, {sums.Re[i], sums.Im[i]});
 }
 
-// The wall sum's real part is also 0 on the wall columns themselves.
-void ZeroRealPartOnTheWalls(const ColumnGeometry& g, Curve curve, std::size_t firstColumn, std::vector<double>& out) {
-    if (curve != Curve::Re) return;
+// Whether the curve's wall sum is 0 on the wall columns themselves, which lie inside the
+// box of the sums: the real part's is.
+bool ZeroOnTheWalls(Curve curve) {
+    switch (curve) {
+        case Curve::P:
+        case Curve::Im: return false;
+        case Curve::Re: return true;
+    }
+    NoSuchCurve();
+}
+
+void ZeroOnTheWalls(const ColumnGeometry& g, Curve curve, std::size_t firstColumn, std::vector<double>& out) {
+    if (!ZeroOnTheWalls(curve)) return;
     for (std::size_t i = firstColumn; i < out.size(); ++i)
-        if (g.OutsideForRealPart(g.WallX(static_cast<int>(i)))) out[i] = 0;
+        if (g.OutsideFor(curve, g.WallX(static_cast<int>(i)))) out[i] = 0;
+}
+
+// Whether the curve's value is a square of the sums (P) rather than one of them.
+bool IsSquareOfSums(Curve curve) {
+    switch (curve) {
+        case Curve::P: return true;
+        case Curve::Im:
+        case Curve::Re: return false;
+    }
+    NoSuchCurve();
 }
 
 // How far the curve's value at column i may lie from its literal value, given the sums'
@@ -46,7 +64,7 @@ double ValueErrorBound(Curve curve, const WaveColumnSums& sums, std::size_t i, d
     constexpr double kSquareRoundings = 4 * rtl::Gamma(2);
     constexpr double kSquareUnderflows = 4;  // two squares in each of the two values
     const double e = sums.ErrorBound;
-    if (curve != Curve::P) return e;
+    if (!IsSquareOfSums(curve)) return e;
     const double d = e * (2 * std::fabs(sums.Re[i]) + 2 * std::fabs(sums.Im[i]) + 2 * e);
     return d + kSquareRoundings * (std::fabs(value) + d) + kSquareUnderflows * rtl::kSubnormalStep;
 }
@@ -68,57 +86,50 @@ private:
 // its literal value, so the curve falls on exactly the rows of the literal values.
 // Columns where exact(i) holds already have their literal value.
 template <class IsExact>
-void KeepLiteralRows(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
-                     const WaveColumnSums& sums, std::vector<double>& out, IsExact exact) {
+void KeepLiteralRows(DrawPassFallbacks& fallbacks, const TSimulationState& state, Curve curve,
+                     const PlotSwitches& switches, const WaveColumnSums& sums, std::vector<double>& out,
+                     IsExact exact) {
     if (sums.Literal) return;
     const KeepFpFlags keepFlags;
     const RowMapping rows(state, curve, switches);
     for (std::size_t i = kFirstDrawnColumn; i < out.size(); ++i) {
         if (exact(i)) continue;
-        ++g_fallbacks.Checked;
+        ++fallbacks.Checked;
         const double v = out[i];
         if (std::isfinite(v) && !rows.MayChangeRow(v, ValueErrorBound(curve, sums, i, v))) continue;
-        ++g_fallbacks.Recomputed;
+        ++fallbacks.Recomputed;
         out[i] = CurveValue(curve, sums.LiteralAt(static_cast<int>(i)));
     }
 }
 
 }  // namespace
 
-DrawPassFallbacks DrawPassFallbackCount() {
-    return g_fallbacks;
+void WavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&,
+                 std::vector<double>& out) {
+    FillFromSums(curve, FreeWaveSums(cache.Sums, state, SumMethod::Literal), kFirstScannedColumn, out);
 }
 
-void ResetDrawPassFallbackCount() {
-    g_fallbacks = {};
-}
-
-void WavesValues(const TSimulationState& state, Curve curve, const PlotSwitches&, std::vector<double>& out) {
-    FillFromSums(curve, FreeWaveSums(state, SumMethod::Literal), kFirstScannedColumn, out);
-}
-
-void WavesDrawValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+void WavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                      std::vector<double>& out) {
-    const WaveColumnSums& sums = FreeWaveSums(state, SumMethod::Rotation);
+    const WaveColumnSums& sums = FreeWaveSums(cache.Sums, state, SumMethod::Rotation);
     FillFromSums(curve, sums, kFirstDrawnColumn, out);
-    KeepLiteralRows(state, curve, switches, sums, out, [](std::size_t) { return false; });
+    KeepLiteralRows(cache.Fallbacks, state, curve, switches, sums, out, [](std::size_t) { return false; });
 }
 
-void WallWavesValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+void WallWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                      std::vector<double>& out) {
-    FillFromSums(curve, WallWaveSums(state, switches.LeftWall, SumMethod::Literal), kFirstScannedColumn, out);
-    ZeroRealPartOnTheWalls(ColumnGeometry::Of(state, switches.LeftWall), curve, kFirstScannedColumn, out);
+    FillFromSums(curve, WallWaveSums(cache.Sums, state, switches.LeftWall, SumMethod::Literal), kFirstScannedColumn,
+                 out);
+    ZeroOnTheWalls(ColumnGeometry::Of(state, switches.LeftWall), curve, kFirstScannedColumn, out);
 }
 
-void WallWavesDrawValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches,
-                         std::vector<double>& out) {
-    const WaveColumnSums& sums = WallWaveSums(state, switches.LeftWall, SumMethod::Rotation);
+void WallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve,
+                         const PlotSwitches& switches, std::vector<double>& out) {
+    const WaveColumnSums& sums = WallWaveSums(cache.Sums, state, switches.LeftWall, SumMethod::Rotation);
     const ColumnGeometry g = ColumnGeometry::Of(state, switches.LeftWall);
     FillFromSums(curve, sums, kFirstDrawnColumn, out);
-    ZeroRealPartOnTheWalls(g, curve, kFirstDrawnColumn, out);
+    ZeroOnTheWalls(g, curve, kFirstDrawnColumn, out);
     // Outside the box every value is an exact 0.
-    KeepLiteralRows(state, curve, switches, sums, out, [&](std::size_t i) {
-        const double x = g.WallX(static_cast<int>(i));
-        return curve == Curve::Re ? g.OutsideForRealPart(x) : g.OutsideForDensity(x);
-    });
+    KeepLiteralRows(cache.Fallbacks, state, curve, switches, sums, out,
+                    [&](std::size_t i) { return g.OutsideFor(curve, g.WallX(static_cast<int>(i))); });
 }

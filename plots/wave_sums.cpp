@@ -14,20 +14,15 @@
 
 using namespace wave_sums;
 
-namespace {
-
 // A frame's inputs and terms: everything its sums, and any column's literal sums asked
 // for later, are computed from. The sums' LiteralAt shares it, so even a copy of the
 // sums answers for the inputs they were made for.
-struct FrameSource {
+struct wave_sums::FrameSource {
     SumInputs Inputs;
     FrameTerms Terms;
 };
 
-struct SumCache {
-    std::shared_ptr<const FrameSource> Source;  // none while the sums are not valid
-    WaveColumnSums Sums;
-};
+namespace {
 
 // Entries in use: WaveCount clamped to 0..MaxWaves.
 int EntryCount(std::int32_t waveCount) {
@@ -115,7 +110,7 @@ void Compute(FrameSource& source, WaveColumnSums& sums, const Family& family, Su
 
 // Returns the cache's sums for the state's inputs, computing them when an input has
 // changed; the caller's flags are left as they were.
-const WaveColumnSums& CachedSums(SumCache& cache, const TSimulationState& state, bool leftWall, const Family& family,
+const WaveColumnSums& CachedSums(WaveSumCache::Entry& cache, const TSimulationState& state, bool leftWall, const Family& family,
                                  SumMethod method) {
     if (cache.Source && SameInputs(cache.Source->Inputs, state, leftWall)) return cache.Sums;
     cache.Source.reset();
@@ -132,20 +127,15 @@ const WaveColumnSums& CachedSums(SumCache& cache, const TSimulationState& state,
     return cache.Sums;
 }
 
-SumCache& CacheFor(SumCache (&caches)[2], SumMethod method) {
-    return caches[method == SumMethod::Literal ? 0 : 1];
-}
-
 }  // namespace
 
-const WaveColumnSums& FreeWaveSums(const TSimulationState& state, SumMethod method) {
-    static SumCache caches[2];
-    return CachedSums(CacheFor(caches, method), state, false, kFree, method);
+const WaveColumnSums& FreeWaveSums(WaveSumCache& cache, const TSimulationState& state, SumMethod method) {
+    return CachedSums(cache.Free.Of(method), state, false, kFree, method);
 }
 
-const WaveColumnSums& WallWaveSums(const TSimulationState& state, bool leftWall, SumMethod method) {
-    static SumCache caches[2];
-    return CachedSums(CacheFor(caches, method), state, leftWall, kWall, method);
+const WaveColumnSums& WallWaveSums(WaveSumCache& cache, const TSimulationState& state, bool leftWall,
+                                   SumMethod method) {
+    return CachedSums(cache.Wall.Of(method), state, leftWall, kWall, method);
 }
 
 void RaiseSumFaults(const WaveColumnSums& sums, Curve curve, int firstColumn) {

@@ -2,8 +2,9 @@
 #pragma once
 // The two plane-wave sums of the discrete representation, column by column, for the
 // frame a state describes. Each column's real and imaginary sums are computed once and shared by
-// the P, Im and Re curves: they are kept until any input that determines them changes
-// (plot geometry, SimTime, the walls, the set). The entries are summed in entry order.
+// the P, Im and Re curves: a WaveSumCache, which the run owns, keeps them until any input
+// that determines them changes (plot geometry, SimTime, the walls, the set). The entries
+// are summed in entry order.
 //
 // Two methods:
 //  - Literal: every term from its own sine and cosine. Every double equals the one a
@@ -22,22 +23,46 @@
 // leave the caller's flags as they were. RaiseSumFaults raises those of one curve's part,
 // so a fault guard around a curve routine sees the faults that routine's own literal
 // arithmetic meets, whether or not the sums were computed in that call.
+#include <memory>
+
 #include "plots/column_sums.h"
 #include "state/simulation_state.h"
 
 enum class SumMethod { Literal, Rotation };
 
+namespace wave_sums {
+struct FrameSource;
+}
+
+// The last sums of each kind (free or wall, literal or rotated) with the inputs they
+// were made for. A reference the cache returns stays valid until the next call for the
+// same kind with other inputs; a copy of the sums stays valid for good.
+struct WaveSumCache {
+    struct Entry {
+        std::shared_ptr<const wave_sums::FrameSource> Source;  // none while Sums is not valid
+        WaveColumnSums Sums;
+    };
+    struct ByMethod {
+        Entry Literal;
+        Entry Rotation;
+        Entry& Of(SumMethod method) { return method == SumMethod::Literal ? Literal : Rotation; }
+    };
+    ByMethod Free;
+    ByMethod Wall;
+};
+
 // Free sum, x_i = (i - PlotWidth div 2) / XZoom, t = SimTime, over entries j = 1..WaveCount:
 //   Re_i = sum A_j cos(w_j t - k_j x_i),  Im_i = sum A_j sin(w_j t - k_j x_i).
 // An empty set (WaveCount <= 0) gives 0; at most MaxWaves entries are read.
-const WaveColumnSums& FreeWaveSums(const TSimulationState& state, SumMethod method = SumMethod::Literal);
+const WaveColumnSums& FreeWaveSums(WaveSumCache& cache, const TSimulationState& state,
+                                   SumMethod method = SumMethod::Literal);
 
 // Sum with a node at the right wall R = RightWallX, x_i = i / XZoom,
 // c = (PlotWidth div 4) / XZoom - R, theta_j = w_j t + k_j c:
 //   Re_i = sum sin((x_i - R) k_j) (cos(theta_j) A_j),  Im_i = sum sin((x_i - R) k_j) (sin(theta_j) A_j)
 // at the columns inside the box of the density (see column_geometry.h), 0 elsewhere.
 // leftWall is the "Left Wall" switch.
-const WaveColumnSums& WallWaveSums(const TSimulationState& state, bool leftWall,
+const WaveColumnSums& WallWaveSums(WaveSumCache& cache, const TSimulationState& state, bool leftWall,
                                    SumMethod method = SumMethod::Literal);
 
 // Raises in the caller's flags the faults that curve's routine meets in forming its part

@@ -3,47 +3,30 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "platform/forms/application.h"
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
-#include "plots/packet_plots.h"
+#include "plots/frame_curves.h"
 #include "plots/plot_canvas.h"
-#include "plots/wave_plots.h"
 #include "state/simulation_state.h"
 #include "state/wave_set.h"
 
 namespace {
 
-// One row of the curve table: the P, Im and Re routines of a family and the value
-// function they share.
-struct CurveFamily {
-    CurveRoutine routines[3];
-    CurveValuesFn values;
-};
-
-const CurveFamily kPacket{{PlotPacketP, PlotPacketIm, PlotPacketRe}, PacketValues};
-const CurveFamily kWallPacket{{PlotWallPacketP, PlotWallPacketIm, PlotWallPacketRe}, WallPacketValues};
-const CurveFamily kWaves{{PlotWavesP, PlotWavesIm, PlotWavesRe}, WavesValues};
-const CurveFamily kWallWaves{{PlotWallWavesP, PlotWallWavesIm, PlotWallWavesRe}, WallWavesValues};
-
-const CurveFamily& FamilyFor(const PlotSwitches& sw) {
-    if (sw.Discrete) return sw.RightWall ? kWallWaves : kWaves;
-    return sw.RightWall ? kWallPacket : kPacket;
-}
-
-constexpr Curve kCurves[3] = {Curve::P, Curve::Im, Curve::Re};
-
-bool IsChecked(Curve curve, const PlotSwitches& sw) {
-    return curve == Curve::P ? sw.P : curve == Curve::Im ? sw.ImFi : sw.ReFi;
+// The control-panel check box that selects the curve.
+TCheckBox* CheckBoxOf(const ControlPanel& panel, Curve curve) {
+    switch (curve) {
+        case Curve::P: return panel.CheckBox1;
+        case Curve::Im: return panel.CheckBox2;
+        case Curve::Re: return panel.CheckBox3;
+    }
+    NoSuchCurve();
 }
 
 PlotSwitches ReadSwitches(const ControlPanel& panel) {
     PlotSwitches sw;
-    sw.P = panel.CheckBox1->Checked();
-    sw.ImFi = panel.CheckBox2->Checked();
-    sw.ReFi = panel.CheckBox3->Checked();
+    for (Curve curve : kCurves) sw.*TraitsOf(curve).CheckBox = CheckBoxOf(panel, curve)->Checked();
     sw.Discrete = panel.CheckBox4->Checked();
     sw.RightWall = panel.CheckBox6->Checked();
     sw.LeftWall = panel.CheckBox7->Checked();
@@ -73,33 +56,13 @@ bool BuildWaveSet(TSimulationState& s, const ControlPanel& panel) {
     return true;
 }
 
-// The first frame's curves: every checked curve computes its values and scans them
-// before any is drawn, so all use this run's extremes; each is then drawn from the
-// values it scanned. The values are complete and fault-free before a scan commits
-// extremes from them.
-void ComposeFirstFrameCurves(TSimulationState& s, raster::TBitmap& bitmap, const PlotSwitches& sw,
-                             const CurveFamily& family) {
-    std::vector<double> values[3];
-    for (Curve curve : kCurves) {
-        if (!IsChecked(curve, sw)) continue;
-        std::vector<double>& v = values[static_cast<int>(curve)];
-        Guarded([&] { family.values(s, curve, sw, v); });
-        Guarded([&] { ScanCurve(s, curve, v); });
-    }
-    for (Curve curve : kCurves)
-        if (IsChecked(curve, sw)) Guarded([&] { DrawCurve(s, curve, values[static_cast<int>(curve)], sw, bitmap); });
-}
-
 // Composes one frame on the bitmap: the frame and walls, Sigma in the continuous
 // representation, then the checked curves in the order P, Im, Re.
-void ComposeFrame(TSimulationState& s, int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& sw,
-                  double spreading, double alpha2) {
+void ComposeFrame(FrameCache& cache, TSimulationState& s, int StepIndex, raster::TBitmap& bitmap,
+                  const PlotSwitches& sw, double spreading, double alpha2) {
     DrawPlotFrame(s, bitmap, sw);
     if (!sw.Discrete) s.Sigma = Guarded([&] { return std::sqrt(s.SimTime * s.SimTime * spreading + alpha2); });
-    const CurveFamily& family = FamilyFor(sw);
-    if (StepIndex == 0) return ComposeFirstFrameCurves(s, bitmap, sw, family);
-    for (Curve curve : kCurves)
-        if (IsChecked(curve, sw)) Guarded([&] { family.routines[static_cast<int>(curve)](s, StepIndex, bitmap, sw); });
+    ComposeCurves(cache, s, StepIndex, bitmap, sw);
 }
 
 // The run's pause: waits until Space reads as pressed after the first 100 ms.
@@ -176,6 +139,8 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
     // The run's off-screen bitmaps; the plot window keeps the last frame shown.
     TFormFrames frames(*panel.Form2, panel.Form2->ClientWidth(), panel.Form2->ClientHeight());
     if (!BuildWaveSet(s, panel)) return;
+    // What the run's frames keep between them besides the state (the plane-wave sums).
+    FrameCache cache;
 
     std::int64_t n = n0;
     // An end requested while the run was being prepared (the key queries serve events)
@@ -184,7 +149,7 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
         n = n + 1;
         const int stepIndex = static_cast<int>(n - 1);
         startTime = Guarded([&] { return startTime + s.TimeStep; });
-        ComposeFrame(s, stepIndex, frames.Bitmap(), ReadSwitches(panel), spreading, alpha2);
+        ComposeFrame(cache, s, stepIndex, frames.Bitmap(), ReadSwitches(panel), spreading, alpha2);
         frames.Present();
         if (g_frameObserver) g_frameObserver(stepIndex);
         if (!HandleKeys(stepIndex, panel)) return;

@@ -19,8 +19,6 @@ void StoreWaveEntry(TSimulationState& s, int n, const WaveEntry& entry) {
     s.WaveAmp[n] = entry.Amp;
 }
 
-void SetWaveEntry(TSimulationState& s, int n, double k) { StoreWaveEntry(s, n, WaveEntryOf(s, k, s.Alpha)); }
-
 std::vector<WaveEntry> AutomaticWaves(const TSimulationState& s, int count) {
     std::vector<WaveEntry> entries;
     double dk = 0;

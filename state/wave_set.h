@@ -23,11 +23,6 @@ WaveEntry WaveEntryOf(const TSimulationState& s, double k, double alpha);
 // Writes entry n (1..MaxWaves) of s's set.
 void StoreWaveEntry(TSimulationState& s, int n, const WaveEntry& entry);
 
-// Stores entry n (1..MaxWaves) of s from its wave number k with s's Planck, Mass, K0
-// and Alpha as they stand:
-//   WaveK[n] = k, WaveOmega[n] = Planck*k^2/(2*Mass), WaveAmp[n] = exp(-((k-K0)^2*Alpha)).
-void SetWaveEntry(TSimulationState& s, int n, double k);
-
 // Automatic sampling, computed aside (element 0 is entry 1): count entries equally
 // spaced from K0 - 3/sqrt(Alpha) to K0 + 3/sqrt(Alpha) by repeated addition of
 // dk = (6/sqrt(Alpha))/(count-1); one entry lies at K0. count <= 0 gives none.

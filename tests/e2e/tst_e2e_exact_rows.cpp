@@ -62,11 +62,11 @@ bool LiteralLastFrame(const Entry& entry, int steps, QSize plot, raster::TBitmap
     // The first frame scans all three curves before any is drawn.
     raster::TBitmap scratch(plot.width(), plot.height());
     SimulationState.SimTime = 0;
-    for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) literal::Plot(curve, 0, scratch, sw, value);
+    literal::Frame(0, scratch, sw, value);
 
     SimulationState.SimTime = steps - 1;
     DrawPlotFrame(SimulationState, bitmap, sw);
-    for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) literal::Plot(curve, steps - 1, bitmap, sw, value);
+    literal::Frame(steps - 1, bitmap, sw, value);
     return true;
 }
 

@@ -71,20 +71,33 @@ inline int PartRow(double v, Range range, int plotHeight) {
     return range.hi == range.lo ? Row(plotHeight / 2.0) : Row(PartY(v, range, plotHeight));
 }
 
-// A curve routine done literally: on StepIndex 0 a scan pass that evaluates every
-// column, then a draw pass that evaluates every drawn column again.
-template <class ValueAt>
-void Plot(Curve curve, int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& switches, ValueAt valueAt) {
-    TSimulationState& s = SimulationState;
-    if (StepIndex == 0 && s.PlotWidth >= 0) {
-        double& maxField = curve == Curve::P ? s.MaxP : curve == Curve::Im ? s.MaxIm : s.MaxRe;
-        double& minField = curve == Curve::Im ? s.MinIm : s.MinRe;
-        for (int i = 0; i <= s.PlotWidth; ++i) {
-            const double v = valueAt(curve, i);
-            if (i == 0 || v > maxField) maxField = v;
-            if (curve != Curve::P && (i == 0 || v < minField)) minField = v;
-        }
+inline bool Checked(Curve curve, const PlotSwitches& switches) {
+    switch (curve) {
+        case Curve::P: return switches.P;
+        case Curve::Im: return switches.ImFi;
+        case Curve::Re: return switches.ReFi;
     }
+    return false;
+}
+
+// A scan pass done literally: evaluates every column and writes the curve's extremes.
+template <class ValueAt>
+void Scan(Curve curve, ValueAt valueAt) {
+    TSimulationState& s = SimulationState;
+    if (s.PlotWidth < 0) return;
+    double& maxField = curve == Curve::P ? s.MaxP : curve == Curve::Im ? s.MaxIm : s.MaxRe;
+    double& minField = curve == Curve::Im ? s.MinIm : s.MinRe;
+    for (int i = 0; i <= s.PlotWidth; ++i) {
+        const double v = valueAt(curve, i);
+        if (i == 0 || v > maxField) maxField = v;
+        if (curve != Curve::P && (i == 0 || v < minField)) minField = v;
+    }
+}
+
+// A draw pass done literally: evaluates every drawn column again.
+template <class ValueAt>
+void Draw(Curve curve, raster::TBitmap& bitmap, const PlotSwitches& switches, ValueAt valueAt) {
+    TSimulationState& s = SimulationState;
     raster::TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = CurveColour(curve);
     for (int i = 1; i <= s.PlotWidth; ++i) {
@@ -96,6 +109,18 @@ void Plot(Curve curve, int StepIndex, raster::TBitmap& bitmap, const PlotSwitche
         else
             canvas.LineTo(i, y);
     }
+}
+
+// A frame's checked curves done literally, in the order P, Im, Re: on StepIndex 0 every
+// checked curve is scanned before any is drawn.
+template <class ValueAt>
+void Frame(int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& switches, ValueAt valueAt) {
+    constexpr Curve kOrder[] = {Curve::P, Curve::Im, Curve::Re};
+    if (StepIndex == 0)
+        for (Curve curve : kOrder)
+            if (Checked(curve, switches)) Scan(curve, valueAt);
+    for (Curve curve : kOrder)
+        if (Checked(curve, switches)) Draw(curve, bitmap, switches, valueAt);
 }
 
 }  // namespace literal

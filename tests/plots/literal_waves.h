@@ -3,7 +3,7 @@
 // Literal evaluation of the plane-wave curves: one curve at one column at a time,
 // straight from the formulas, every phase and every term formed afresh, nothing shared
 // between columns, curves or frames. The reference the optimised sums must equal bit for
-// bit; with literal::Plot (literal_plot.h), the benchmark's baseline.
+// bit; with literal::Frame (literal_plot.h), the benchmark's baseline.
 #include <algorithm>
 #include <cmath>
 

@@ -46,7 +46,8 @@ inline void PickByHand(int count) {
     const double k0 = SimulationState.K0;
     for (int n = 1; n <= count; ++n) {
         const double spread = std::fmod(n * 0.6180339887498949, 1.0) - 0.5;
-        SetWaveEntry(SimulationState, n, k0 * (1 + 1.6 * spread));
+        const double k = k0 * (1 + 1.6 * spread);
+        StoreWaveEntry(SimulationState, n, WaveEntryOf(SimulationState, k, SimulationState.Alpha));
     }
     SimulationState.WaveCount = count;
 }

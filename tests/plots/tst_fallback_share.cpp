@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "compute/phase_rotation.h"
+#include "plots/frame_curves.h"
 #include "plots/plot_canvas.h"
-#include "plots/wave_plots.h"
 #include "state/simulation_state.h"
 #include "tests/plots/standard_runs.h"
 
@@ -24,28 +24,22 @@ constexpr double kMaxFallbackShare = 1e-5;
 // literal frames plus a few more.
 constexpr int kLaterSteps[] = {1, 2, 3, 4, 5, 6, 7, 8, 50, 200};
 
-const CurveRoutine* RoutinesOf(Family family) {
-    static const CurveRoutine free[3] = {PlotWavesP, PlotWavesIm, PlotWavesRe};
-    static const CurveRoutine wall[3] = {PlotWallWavesP, PlotWallWavesIm, PlotWallWavesRe};
-    return standard_runs::HasWall(family) ? wall : free;
-}
-
 // Draws a run's first frame and its later frames (P, Im and Re each); returns the
 // fallbacks of the later frames.
 DrawPassFallbacks RunFallbacks(Family family, standard_runs::PlotSize size, int waves) {
     standard_runs::SetUpRun(family, size, waves);
     const PlotSwitches switches = standard_runs::SwitchesOf(family);
     raster::TBitmap bitmap(size.width, size.height);
-    const CurveRoutine* routines = RoutinesOf(family);
+    FrameCache cache;
     SimulationState.SimTime = 0;
-    for (int c = 0; c < 3; ++c) routines[c](SimulationState, 0, bitmap, switches);
-    ResetDrawPassFallbackCount();
+    ComposeCurves(cache, SimulationState, 0, bitmap, switches);
+    cache.Fallbacks = {};
     for (int step : kLaterSteps) {
         SimulationState.SimTime = step * SimulationState.TimeStep;
         DrawPlotFrame(SimulationState, bitmap, switches);
-        for (int c = 0; c < 3; ++c) routines[c](SimulationState, step, bitmap, switches);
+        ComposeCurves(cache, SimulationState, step, bitmap, switches);
     }
-    return DrawPassFallbackCount();
+    return cache.Fallbacks;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/raster/raster.h"
+#include "plots/frame_curves.h"
 #include "plots/packet_plots.h"
 #include "state/simulation_state.h"
 #include "tests/plots/literal_packet.h"
@@ -25,15 +26,18 @@ constexpr int kWallColumn = kWidth * 9 / 10;  // 72
 // Each drawing check must find at least this many curve points inside the bitmap.
 constexpr int kMinInside = 15;
 
-using Routine = CurveRoutine;
+// The packet family, at the wall or free.
+const CurveFamily& PacketFamily(bool wall) {
+    PlotSwitches sw;
+    sw.Discrete = false;
+    sw.RightWall = wall;
+    return FamilyFor(sw);
+}
 
-Routine RoutineOf(bool wall, Curve curve) {
-    switch (curve) {
-        case Curve::P: return wall ? PlotWallPacketP : PlotPacketP;
-        case Curve::Im: return wall ? PlotWallPacketIm : PlotPacketIm;
-        case Curve::Re: return wall ? PlotWallPacketRe : PlotPacketRe;
-    }
-    return nullptr;
+// One frame's curves as the run draws them, with a fresh cache.
+void DrawFrame(int StepIndex, TBitmap& bitmap, const PlotSwitches& sw) {
+    FrameCache cache;
+    ComposeCurves(cache, SimulationState, StepIndex, bitmap, sw);
 }
 
 // A small plot, 80 x 601 pixels, 100 units of x a pixel: the packet starts at column
@@ -146,7 +150,7 @@ private slots:
         QFETCH(double, t);
         SetUpRun(t);
         TBitmap bitmap(kWidth, kHeight);
-        RoutineOf(wall, curve)(SimulationState, 0, bitmap, Only(curve, wall));
+        DrawFrame(0, bitmap, Only(curve, wall));
 
         const std::vector<double> values = LiteralValues(wall, curve);
         const Range range = MinMax(values);
@@ -203,8 +207,15 @@ private slots:
         }
         const Range otherRange{otherMin, otherMax};
 
+        // The curve's own extremes from a first frame where only it is checked, then a
+        // later frame's routine with the other check box as the case has it.
+        FrameCache cache;
+        TBitmap first(kWidth, kHeight);
+        ComposeCurves(cache, SimulationState, 0, first, Only(curve, wall));
+        otherMin = otherRange.lo;
+        otherMax = otherRange.hi;
         TBitmap bitmap(kWidth, kHeight);
-        RoutineOf(wall, curve)(SimulationState, 0, bitmap, sw);
+        PacketFamily(wall).Routines[curve](cache, SimulationState, 1, bitmap, sw);
 
         QVERIFY(otherMin == otherRange.lo && otherMax == otherRange.hi);
         const std::vector<double> values = LiteralValues(wall, curve);
@@ -242,7 +253,7 @@ private slots:
         const TSimulationState before = s;
         PlotSwitches sw = Only(curve, wall);
         TBitmap bitmap(kWidth, kHeight);
-        RoutineOf(wall, curve)(SimulationState, 3, bitmap, sw);
+        DrawFrame(3, bitmap, sw);
 
         QVERIFY(s.MaxP == before.MaxP && s.MinIm == before.MinIm && s.MaxIm == before.MaxIm);
         QVERIFY(s.MinRe == before.MinRe && s.MaxRe == before.MaxRe);
@@ -265,7 +276,7 @@ private slots:
         QFETCH(Curve, curve);
         SetUpRun(1000);
         TBitmap bitmap(kWidth, kHeight);
-        RoutineOf(true, curve)(SimulationState, 0, bitmap, Only(curve, true));
+        DrawFrame(0, bitmap, Only(curve, true));
         const TColor color = literal::CurveColour(curve);
         QVERIFY(!RowsOf(bitmap, kWallColumn - 2, color).empty());
         const TSimulationState& s = SimulationState;
@@ -294,8 +305,11 @@ private slots:
     void framesOnOneBitmapMatchFreshBitmaps() {
         QFETCH(bool, wall);
         SetUpRun(0);
-        for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
-            ScanCurve(SimulationState, curve, PlotSwitches{}, wall ? WallPacketValues : PacketValues);
+        FrameCache cache;
+        TBitmap first(kWidth, kHeight);
+        PlotSwitches firstSwitches;
+        firstSwitches.RightWall = wall;
+        ComposeCurves(cache, SimulationState, 0, first, firstSwitches);
         TBitmap kept(kWidth, kHeight);
         for (int step = 1; step <= 12; ++step) {
             SetUpRun(step * 90.0);
@@ -305,8 +319,7 @@ private slots:
             TBitmap fresh(kWidth, kHeight);
             for (TBitmap* bitmap : {&kept, &fresh}) {
                 DrawPlotFrame(SimulationState, *bitmap, sw);
-                for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
-                    RoutineOf(wall, curve)(SimulationState, step, *bitmap, sw);
+                ComposeCurves(cache, SimulationState, step, *bitmap, sw, PacketFamily(wall));
             }
             int curvePixels = 0;
             for (int y = 0; y < kHeight; ++y)

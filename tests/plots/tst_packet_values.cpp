@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "plots/frame_cache.h"
 #include "plots/packet_plots.h"
 #include "plots/packet_values.h"
 #include "state/simulation_state.h"
@@ -31,7 +32,8 @@ void SetUpRun(double t, double mass = 0.1, double planck = 100) {
 
 std::vector<double> Values(bool wall, Curve curve) {
     std::vector<double> out;
-    (wall ? WallPacketValues : PacketValues)(SimulationState, curve, PlotSwitches{}, out);
+    FrameCache cache;
+    (wall ? WallPacketValues : PacketValues)(cache, SimulationState, curve, PlotSwitches{}, out);
     return out;
 }
 
@@ -89,7 +91,8 @@ private slots:
         for (bool wall : {false, true}) {
             for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
                 std::vector<double> out(3, 1.0);
-                (wall ? WallPacketValues : PacketValues)(SimulationState, curve, PlotSwitches{}, out);
+                FrameCache cache;
+    (wall ? WallPacketValues : PacketValues)(cache, SimulationState, curve, PlotSwitches{}, out);
                 QCOMPARE(static_cast<int>(out.size()), count);
             }
         }
@@ -409,7 +412,8 @@ private slots:
         if (!std::isnan(sigma)) s.Sigma = sigma;
         std::vector<double> out;
         std::feclearexcept(FE_ALL_EXCEPT);
-        (wall ? WallPacketValues : PacketValues)(SimulationState, curve, PlotSwitches{}, out);
+        FrameCache cache;
+    (wall ? WallPacketValues : PacketValues)(cache, SimulationState, curve, PlotSwitches{}, out);
         const int raised = std::fetestexcept(kFaults);
         QCOMPARE(static_cast<int>(out.size()), 1001);
         if (flags == 0) {

@@ -7,6 +7,7 @@
 #include "platform/raster/raster.h"
 #include "platform/rtl/errors.h"
 #include "platform/rtl/fpguard.h"
+#include "plots/frame_curves.h"
 #include "plots/plot_canvas.h"
 #include "state/simulation_state.h"
 #include "tests/support/default_run.h"
@@ -17,13 +18,15 @@ namespace {
 
 // A value function over a fixed table of column values.
 std::vector<double> g_values;
-void TableValues(const TSimulationState&, Curve, const PlotSwitches&, std::vector<double>& out) { out = g_values; }
+void TableValues(FrameCache&, const TSimulationState&, Curve, const PlotSwitches&, std::vector<double>& out) {
+    out = g_values;
+}
 
 // A value function with one column computed from run-time operands, so that its fault
 // is really raised: numerator / denominator in column 2.
 double g_numerator = 1;
 double g_denominator = 1;
-void FaultingValues(const TSimulationState&, Curve, const PlotSwitches&, std::vector<double>& out) {
+void FaultingValues(FrameCache&, const TSimulationState&, Curve, const PlotSwitches&, std::vector<double>& out) {
     double faulting = g_numerator / g_denominator;
     rtl::Observe(faulting);
     out = {1.0, 2.0, faulting, -3.0};
@@ -34,6 +37,45 @@ PlotSwitches Switches(bool im, bool re) {
     sw.ImFi = im;
     sw.ReFi = re;
     return sw;
+}
+
+// Only the curve's check box set.
+PlotSwitches Only(Curve curve) {
+    PlotSwitches sw;
+    for (Curve c : kCurves) sw.*TraitsOf(c).CheckBox = c == curve;
+    return sw;
+}
+
+// A family whose every curve takes its values from values.
+template <CurveValuesFn values>
+const CurveFamily kFamilyOf{{CurveRoutineOf<Curve::P, values>, CurveRoutineOf<Curve::Im, values>,
+                             CurveRoutineOf<Curve::Re, values>},
+                            values};
+
+// A frame of the run's own path with the given values.
+template <CurveValuesFn values>
+void Frame(int StepIndex, TBitmap& bitmap, const PlotSwitches& sw, FrameCache& cache) {
+    ComposeCurves(cache, SimulationState, StepIndex, bitmap, sw, kFamilyOf<values>);
+}
+template <CurveValuesFn values>
+void FirstFrame(TBitmap& bitmap, const PlotSwitches& sw) {
+    FrameCache cache;
+    Frame<values>(0, bitmap, sw, cache);
+}
+
+// The row of a density or of an Im value, as a draw pass maps it.
+int DensityRow(double p, double maxP, int height) {
+    TSimulationState s;
+    s.MaxP = maxP;
+    s.PlotHeight = height;
+    return RowMapping(s, Curve::P, Only(Curve::P)).Row(p);
+}
+int PartRow(double v, PartRange range, int height) {
+    TSimulationState s;
+    s.MinIm = range.lo;
+    s.MaxIm = range.hi;
+    s.PlotHeight = height;
+    return RowMapping(s, Curve::Im, Only(Curve::Im)).Row(v);
 }
 
 }  // namespace
@@ -100,7 +142,7 @@ private slots:
         QFETCH(double, p);
         QFETCH(double, maxP);
         QFETCH(int, height);
-        QTEST(RowOfDensity(p, maxP, height), "row");
+        QTEST(DensityRow(p, maxP, height), "row");
     }
 
     void partRows_data() {
@@ -121,7 +163,7 @@ private slots:
         QFETCH(double, lo);
         QFETCH(double, hi);
         QFETCH(int, height);
-        QTEST(RowOfPart(v, PartRange{lo, hi}, height), "row");
+        QTEST(PartRow(v, PartRange{lo, hi}, height), "row");
     }
 
     void scanKeepsEqualValuesAndWritesOnlyItsOwnExtremes() {
@@ -140,10 +182,10 @@ private slots:
         QVERIFY(std::signbit(s.MaxP));
     }
 
-    // A scan whose values fault writes no extreme; the guard raises the fault's error.
+    // A first-frame scan whose values fault writes no extreme; the guard raises the
+    // fault's error.
     void faultingScanKeepsThePreviousExtremes_data() {
         QTest::addColumn<int>("curve");
-        QTest::addColumn<bool>("alone");  // the run's first-frame scan, or the routine's own
         QTest::addColumn<double>("numerator");
         QTest::addColumn<double>("denominator");
         QTest::addColumn<QString>("message");
@@ -156,14 +198,12 @@ private slots:
                       {"1/0", 1.0, 0.0, rtl::kZeroDivideMessage},
                       {"overflow", 1e308, 1e-10, rtl::kOverflowMessage}};
         for (const auto& fault : faults)
-            for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
-                for (bool alone : {true, false})
-                    QTest::addRow("%s, curve %d, %s", fault.name, int(curve), alone ? "scan" : "routine")
-                        << int(curve) << alone << fault.numerator << fault.denominator << fault.message;
+            for (Curve curve : kCurves)
+                QTest::addRow("%s, curve %d", fault.name, int(curve))
+                    << int(curve) << fault.numerator << fault.denominator << fault.message;
     }
     void faultingScanKeepsThePreviousExtremes() {
         QFETCH(int, curve);
-        QFETCH(bool, alone);
         QFETCH(double, numerator);
         QFETCH(double, denominator);
         QFETCH(QString, message);
@@ -177,12 +217,7 @@ private slots:
         TBitmap bitmap(4, 10);
         QString raised;
         try {
-            rtl::FpGuarded([&] {
-                if (alone)
-                    ScanCurve(SimulationState, Curve(curve), Switches(true, true), FaultingValues);
-                else
-                    PlotCurve(SimulationState, Curve(curve), 0, bitmap, Switches(true, true), FaultingValues);
-            });
+            FirstFrame<FaultingValues>(bitmap, Only(Curve(curve)));
         } catch (const rtl::EMathError& error) {
             raised = QString::fromStdString(error.Message());
         }
@@ -197,7 +232,8 @@ private slots:
         g_numerator = 4;
         g_denominator = 2;
         fixture::SetExtremes({5, -6, 7, -8, 9});
-        rtl::FpGuarded([] { ScanCurve(SimulationState, Curve::Re, Switches(true, true), FaultingValues); });
+        TBitmap bitmap(4, 10);
+        FirstFrame<FaultingValues>(bitmap, Only(Curve::Re));
         QCOMPARE(s.MinRe, -3.0);
         QCOMPARE(s.MaxRe, 2.0);
         QCOMPARE(s.MaxP, 5.0);
@@ -236,12 +272,13 @@ private slots:
         s.PlotHeight = 10;
         g_values = {100.0, 1.0, 0.5, 1.0, 0.0, 0.5, 1.0};  // column 0 is scanned, never drawn
         TBitmap bitmap(7, 10);  // one column wider than the plot, to see the last end point
-        PlotCurve(SimulationState, Curve::P, 0, bitmap, Switches(true, true), TableValues);
+        FrameCache cache;
+        Frame<TableValues>(0, bitmap, Only(Curve::P), cache);
         QCOMPARE(s.MaxP, 100.0);  // from column 0
         // A later frame draws with the extremes as they stand, without scanning.
         s.MaxP = 1;
         bitmap.SetSize(7, 10);
-        PlotCurve(SimulationState, Curve::P, 1, bitmap, Switches(true, true), TableValues);
+        Frame<TableValues>(1, bitmap, Only(Curve::P), cache);
         QCOMPARE(s.MaxP, 1.0);  // StepIndex 1 never scans
         // Points (1,0) (2,5) (3,0) (4,10) (5,5) (6,0); the last end point is not set.
         QCOMPARE(bitmap.Pixel(1, 0), raster::clRed);
@@ -267,7 +304,7 @@ private slots:
         s.MinRe = s.MaxRe = 9;
         g_values = width < 0 ? std::vector<double>{} : std::vector<double>{2.0};
         TBitmap bitmap(4, 4);
-        PlotCurve(SimulationState, Curve::Re, 0, bitmap, Switches(false, true), TableValues);
+        FirstFrame<TableValues>(bitmap, Only(Curve::Re));
         QCOMPARE(s.MaxRe, scans ? 2.0 : 9.0);
         for (int x = 0; x < 4; ++x)
             for (int y = 0; y < 4; ++y) QCOMPARE(bitmap.Pixel(x, y), raster::clWhite);

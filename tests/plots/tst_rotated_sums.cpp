@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "compute/phase_rotation.h"
+#include "plots/frame_curves.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
 #include "plots/wave_sums.h"
@@ -69,9 +70,9 @@ ValuesFn DrawValues(Set set) {
     return AtTheWall(set) ? WallWavesDrawValues : WavesDrawValues;
 }
 
-const WaveColumnSums& Sums(Set set, SumMethod method) {
-    return AtTheWall(set) ? WallWaveSums(SimulationState, LeftWallOf(set), method)
-                          : FreeWaveSums(SimulationState, method);
+const WaveColumnSums& Sums(WaveSumCache& cache, Set set, SumMethod method) {
+    return AtTheWall(set) ? WallWaveSums(cache, SimulationState, LeftWallOf(set), method)
+                          : FreeWaveSums(cache, SimulationState, method);
 }
 
 // The rows of the draw pass, written out from the mapping rules: P at
@@ -87,24 +88,24 @@ long long ExpectedRow(Curve curve, double v) {
     return std::llrint(std::nearbyint(h / 2 - (((v - lo) * h) / 2) / (hi - lo)));
 }
 
-// The first frame's scan of all three curves, term by term.
-void ScanFirstFrame(Set set) {
+// The first frame, as the run draws it: the scan of all three curves, term by term.
+void DrawFirstFrame(FrameCache& cache, Set set) {
     SimulationState.SimTime = 0;
-    for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
-        ScanCurve(SimulationState, curve, SwitchesOf(set), LiteralValues(set));
+    raster::TBitmap bitmap(SimulationState.PlotWidth + 1, SimulationState.PlotHeight);
+    ComposeCurves(cache, SimulationState, 0, bitmap, SwitchesOf(set));
 }
 
 // Compares, at time t, the draw pass's rows with the literal rows, and the rotated sums
 // with the literal ones against the stated bound; returns the first failure, if any.
 // The rotation must have been used.
-QString CheckFrame(Set set, double t) {
+QString CheckFrame(FrameCache& cache, Set set, double t) {
     SimulationState.SimTime = t;
     const PlotSwitches switches = SwitchesOf(set);
     std::vector<double> exact;
     std::vector<double> drawn;
     for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
-        LiteralValues(set)(SimulationState, curve, switches, exact);
-        DrawValues(set)(SimulationState, curve, switches, drawn);
+        LiteralValues(set)(cache, SimulationState, curve, switches, exact);
+        DrawValues(set)(cache, SimulationState, curve, switches, drawn);
         if (drawn.size() != exact.size()) return QString("%1 drawn columns instead of %2").arg(drawn.size()).arg(exact.size());
         for (std::size_t i = 1; i < exact.size(); ++i)
             if (ExpectedRow(curve, drawn[i]) != ExpectedRow(curve, exact[i]))
@@ -115,8 +116,8 @@ QString CheckFrame(Set set, double t) {
                     .arg(ExpectedRow(curve, drawn[i]))
                     .arg(ExpectedRow(curve, exact[i]));
     }
-    const WaveColumnSums& literal = Sums(set, SumMethod::Literal);
-    const WaveColumnSums& rotated = Sums(set, SumMethod::Rotation);
+    const WaveColumnSums& literal = Sums(cache.Sums, set, SumMethod::Literal);
+    const WaveColumnSums& rotated = Sums(cache.Sums, set, SumMethod::Rotation);
     for (std::size_t i = 0; i < literal.Re.size(); ++i) {
         const double error = std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));
         if (!(error <= rotated.ErrorBound))
@@ -128,9 +129,10 @@ QString CheckFrame(Set set, double t) {
 
 // Frames 1..frames of a run with the given time step, every stride-th of them checked.
 QString CheckRun(Set set, double step, int frames, int stride) {
-    ScanFirstFrame(set);
+    FrameCache cache;
+    DrawFirstFrame(cache, set);
     for (int frame = stride; frame <= frames; frame += stride) {
-        const QString failure = CheckFrame(set, frame * step);
+        const QString failure = CheckFrame(cache, set, frame * step);
         if (!failure.isEmpty()) return failure;
     }
     return {};
@@ -142,12 +144,11 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
                       [](double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); });
 }
 
-// Rotated sums at time t computed afresh (the cache keeps the last frame's sums).
+// Rotated sums at time t computed afresh, in a cache of their own.
 WaveColumnSums FreshRotatedSums(Set set, double t) {
-    SimulationState.SimTime = t + 1;
-    Sums(set, SumMethod::Rotation);
     SimulationState.SimTime = t;
-    return Sums(set, SumMethod::Rotation);
+    WaveSumCache cache;
+    return Sums(cache, set, SumMethod::Rotation);
 }
 
 QString Name(Set set) {
@@ -296,11 +297,12 @@ private slots:
         if (input == "amp") s.WaveAmp[7] = value;
         if (input == "zoom") s.XZoom = value;
         if (input == "time") s.SimTime = value;
+        WaveSumCache cache;
         std::feclearexcept(FE_ALL_EXCEPT);
-        const WaveColumnSums literal = Sums(set, SumMethod::Literal);
+        const WaveColumnSums literal = Sums(cache, set, SumMethod::Literal);
         const int literalFlags = std::fetestexcept(kFaultFlags);
         std::feclearexcept(FE_ALL_EXCEPT);
-        const WaveColumnSums rotated = Sums(set, SumMethod::Rotation);
+        const WaveColumnSums rotated = Sums(cache, set, SumMethod::Rotation);
         QCOMPARE(std::fetestexcept(kFaultFlags), literalFlags);
         QVERIFY(rotated.Literal);
         QCOMPARE(rotated.ErrorBound, 0.0);
@@ -321,11 +323,12 @@ private slots:
         QFETCH(Set, set);
         SetUpRun(1000, 600, 300, set);
         SimulationState.SimTime = 41;
-        const WaveColumnSums literal = Sums(set, SumMethod::Literal);
+        WaveSumCache cache;
+        const WaveColumnSums literal = Sums(cache, set, SumMethod::Literal);
         // A copy answers for its own inputs, also after the cache has moved on.
-        const WaveColumnSums rotated = Sums(set, SumMethod::Rotation);
+        const WaveColumnSums rotated = Sums(cache, set, SumMethod::Rotation);
         SimulationState.SimTime = 42;
-        QVERIFY(!Sums(set, SumMethod::Rotation).Literal);
+        QVERIFY(!Sums(cache, set, SumMethod::Rotation).Literal);
         QVERIFY(!rotated.Literal);
         for (int i : {0, 1, 50, 99, 100, 101, 255, 256, 257, 500, 899, 900, 901, 1000}) {
             const ColumnSum sum = rotated.LiteralAt(i);

@@ -11,6 +11,7 @@
 
 #include "platform/rtl/errors.h"
 #include "platform/rtl/fpguard.h"
+#include "plots/frame_curves.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
 #include "state/simulation_state.h"
@@ -22,21 +23,25 @@ namespace {
 
 constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-using Routine = CurveRoutine;
-
 struct RoutineInfo {
-    Routine routine;
     Curve curve;
     bool wall;
 };
 
 RoutineInfo Info(int index) {
     static const RoutineInfo routines[] = {
-        {PlotWavesP, Curve::P, false},         {PlotWavesIm, Curve::Im, false},
-        {PlotWavesRe, Curve::Re, false},       {PlotWallWavesP, Curve::P, true},
-        {PlotWallWavesIm, Curve::Im, true},    {PlotWallWavesRe, Curve::Re, true},
+        {Curve::P, false}, {Curve::Im, false}, {Curve::Re, false},
+        {Curve::P, true},  {Curve::Im, true},  {Curve::Re, true},
     };
     return routines[index];
+}
+
+// The switches of the routine's family with only its curve checked.
+PlotSwitches OnlyCurveOf(RoutineInfo info, PlotSwitches switches = {}) {
+    for (Curve c : kCurves) switches.*TraitsOf(c).CheckBox = c == info.curve;
+    switches.Discrete = true;
+    switches.RightWall = info.wall;
+    return switches;
 }
 
 // A run with the control panel's initial particle on a plot at zoom 0.04, and the set
@@ -90,7 +95,7 @@ int ColouredPixelsOnRow(const raster::TBitmap& bitmap, int row) {
     return count;
 }
 
-// The curve's literal value at column i, for literal::Plot.
+// The curve's literal value at column i, for literal::Frame.
 auto LiteralValueAt(bool wall, bool leftWall) {
     return [wall, leftWall](Curve curve, int i) {
         return wall ? literal::WallWaveValue(curve, i, leftWall) : literal::WaveValue(curve, i);
@@ -153,11 +158,11 @@ ExtremeRun SetUpExtreme(Extreme extreme) {
     return {};
 }
 
-// Runs a curve routine under the run's fault guard; the platform message it ends
-// with, or an empty string.
-QString GuardedRoutineMessage(Routine routine, int stepIndex, raster::TBitmap& bitmap, const PlotSwitches& switches) {
+// Draws a frame's curves as the run does, under its fault guard; the platform message
+// it ends with, or an empty string.
+QString GuardedFrameMessage(FrameCache& cache, int stepIndex, raster::TBitmap& bitmap, const PlotSwitches& switches) {
     try {
-        rtl::FpGuarded([&] { routine(SimulationState, stepIndex, bitmap, switches); });
+        ComposeCurves(cache, SimulationState, stepIndex, bitmap, switches);
     } catch (const rtl::Exception& e) {
         return QString::fromStdString(e.Message());
     }
@@ -198,9 +203,10 @@ private slots:
         const RoutineInfo info = Info(routine);
         SetUpRun(200, 101, 0, false);
         raster::TBitmap bitmap(200, 101);
-        PlotSwitches switches;
+        const PlotSwitches switches = OnlyCurveOf(info);
+        FrameCache cache;
         std::feclearexcept(FE_ALL_EXCEPT);
-        info.routine(SimulationState, 0, bitmap, switches);
+        ComposeCurves(cache, SimulationState, 0, bitmap, switches);
         QCOMPARE(std::fetestexcept(kFaultFlags), 0);
         const int row = info.curve == Curve::P ? 0 : 50;  // round(101 / 2) = round(50.5) = 50
         const FlatLine line = CountFlatLine(bitmap, row, literal::CurveColour(info.curve));
@@ -208,7 +214,7 @@ private slots:
         QCOMPARE(line.elsewhere, 0);
         // A later frame maps with the extremes the scan found, again without a fault.
         std::feclearexcept(FE_ALL_EXCEPT);
-        info.routine(SimulationState, 1, bitmap, switches);
+        ComposeCurves(cache, SimulationState, 1, bitmap, switches);
         QCOMPARE(std::fetestexcept(kFaultFlags), 0);
         QCOMPARE(CountFlatLine(bitmap, row, literal::CurveColour(info.curve)).elsewhere, 0);
     }
@@ -222,8 +228,8 @@ private slots:
         SetSentinelExtremes();
         const TSimulationState& s = SimulationState;
         raster::TBitmap bitmap(300, 200);
-        PlotSwitches switches;
-        info.routine(SimulationState, 0, bitmap, switches);
+        FrameCache cache;
+        ComposeCurves(cache, SimulationState, 0, bitmap, OnlyCurveOf(info));
         double lo = 0;
         double hi = 0;
         for (int i = 0; i <= s.PlotWidth; ++i) {
@@ -248,7 +254,8 @@ private slots:
         SetUpRun(300, 200, 60, false);
         SetSentinelExtremes();
         raster::TBitmap bitmap(300, 200);
-        Info(routine).routine(SimulationState, 3, bitmap, PlotSwitches{});
+        FrameCache cache;
+        ComposeCurves(cache, SimulationState, 3, bitmap, OnlyCurveOf(Info(routine)));
         QVERIFY(ExtremesOf(SimulationState) == Extremes({-11, -12, 13, -14, 15}));
     }
 
@@ -265,15 +272,15 @@ private slots:
         SetUpRun(400, 300, 80, false);
         SimulationState.MinRe = -1000;
         SimulationState.MaxRe = 1000;
-        PlotSwitches switches;
-        switches.ReFi = false;
+        const PlotSwitches switches = OnlyCurveOf({Curve::Im, wall});
         raster::TBitmap bitmap(400, 300);
-        (wall ? PlotWallWavesIm : PlotWavesIm)(SimulationState, 0, bitmap, switches);
+        FrameCache cache;
+        ComposeCurves(cache, SimulationState, 0, bitmap, switches);
         QVERIFY(ColouredPixelsOnRow(bitmap, 0) > 0);
         QVERIFY(ColouredPixelsOnRow(bitmap, 150) > 0);
         for (int y = 151; y < 300; ++y) QCOMPARE(ColouredPixelsOnRow(bitmap, y), 0);
         raster::TBitmap literalBitmap(400, 300);
-        literal::Plot(Curve::Im, 0, literalBitmap, switches, LiteralValueAt(wall, false));
+        literal::Frame(0, literalBitmap, switches, LiteralValueAt(wall, false));
         QCOMPARE(DifferentPixels(bitmap, literalBitmap), 0);
     }
 
@@ -298,20 +305,18 @@ private slots:
         switches.RightWall = wall;
         switches.LeftWall = leftWall;
         switches.Discrete = true;
-        const Routine routines[] = {wall ? PlotWallWavesP : PlotWavesP, wall ? PlotWallWavesIm : PlotWavesIm,
-                                    wall ? PlotWallWavesRe : PlotWavesRe};
+        FrameCache cache;
         raster::TBitmap bitmap(640, 480);
         raster::TBitmap literalBitmap(640, 480);
         for (int step = 0; step < 3; ++step) {
             SimulationState.SimTime = step * 700.0;
             const Extremes before = ExtremesOf(SimulationState);
             DrawPlotFrame(SimulationState, bitmap, switches);
-            for (Routine routine : routines) routine(SimulationState, step, bitmap, switches);
+            ComposeCurves(cache, SimulationState, step, bitmap, switches);
             const Extremes optimised = ExtremesOf(SimulationState);
             SetExtremes(before);
             DrawPlotFrame(SimulationState, literalBitmap, switches);
-            for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
-                literal::Plot(curve, step, literalBitmap, switches, LiteralValueAt(wall, leftWall));
+            literal::Frame(step, literalBitmap, switches, LiteralValueAt(wall, leftWall));
             QVERIFY(ExtremesOf(SimulationState) == optimised);
             QCOMPARE(DifferentPixels(bitmap, literalBitmap), 0);
             // The first frame's maximum lies on row 0: the frames compared are not empty.
@@ -344,19 +349,15 @@ private slots:
         QFETCH(QString, message);
         const RoutineInfo info = Info(routine);
         const ExtremeRun run = SetUpExtreme(extreme);
-        PlotSwitches switches;
-        switches.P = info.curve == Curve::P;
-        switches.ImFi = info.curve == Curve::Im;
-        switches.ReFi = info.curve == Curve::Re;
-        switches.Discrete = true;
-        switches.RightWall = info.wall;
+        PlotSwitches switches = OnlyCurveOf(info);
         switches.LeftWall = extreme == Extreme::LeftWallColumnOverflows;
+        FrameCache cache;
         const raster::TColor colour = literal::CurveColour(info.curve);
         QString ended;
         for (int step = 0; step < 2 && ended.isEmpty(); ++step) {
             SimulationState.SimTime = step == 0 ? run.firstTime : run.laterTime;
             raster::TBitmap bitmap(SimulationState.PlotWidth, SimulationState.PlotHeight);
-            ended = GuardedRoutineMessage(info.routine, step, bitmap, switches);
+            ended = GuardedFrameMessage(cache, step, bitmap, switches);
             if (ended.isEmpty()) QVERIFY2(PixelsOfColour(bitmap, colour) > 0, "nothing drawn");
         }
         QCOMPARE(ended, message);

@@ -35,14 +35,17 @@ void SetUpRun(int plotWidth, double xZoom, int count, bool leftWall) {
     QCOMPARE(ChooseAndFillWaveSet(SimulationState, choice), WaveSetResult::Ready);
 }
 
+// The cache the program's value functions keep the sums in; a fresh one for each test.
+FrameCache g_cache;
+
 std::vector<double> Values(Family family, Curve curve, bool leftWall) {
     PlotSwitches switches;
     switches.LeftWall = leftWall;
     std::vector<double> out;
     if (family == Family::Free)
-        WavesValues(SimulationState, curve, switches, out);
+        WavesValues(g_cache, SimulationState, curve, switches, out);
     else
-        WallWavesValues(SimulationState, curve, switches, out);
+        WallWavesValues(g_cache, SimulationState, curve, switches, out);
     return out;
 }
 
@@ -146,14 +149,14 @@ int LiteralFaults(Family family, Curve curve, bool leftWall, int first) {
     return flags;
 }
 
-using ValuesFn = void (*)(const TSimulationState&, Curve, const PlotSwitches&, std::vector<double>&);
+using ValuesFn = CurveValuesFn;
 
 int ValuesFaults(ValuesFn values, Curve curve, bool leftWall) {
     PlotSwitches switches;
     switches.LeftWall = leftWall;
     std::vector<double> out;
     std::feclearexcept(FE_ALL_EXCEPT);
-    values(SimulationState, curve, switches, out);
+    values(g_cache, SimulationState, curve, switches, out);
     const int flags = std::fetestexcept(kFaultFlags);
     std::feclearexcept(FE_ALL_EXCEPT);
     return flags;
@@ -171,6 +174,8 @@ class TestWaveSums : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { g_cache = FrameCache{}; }
+
     // A guard of the maths library, not a test of this program: the sums call sincos
     // where the literal formulas call sin and cos, and their values are bit-identical
     // only while the library's sincos gives the bits of sin and cos. No change to the

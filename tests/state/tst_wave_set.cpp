@@ -49,7 +49,7 @@ private slots:
     void entryRule() {
         const TSimulationState& s = SimulationState;
         const double k = 0.007;
-        SetWaveEntry(SimulationState, 5, k);
+        StoreWaveEntry(SimulationState, 5, WaveEntryOf(SimulationState, k, s.Alpha));
         QCOMPARE(s.WaveK[5], k);
         QCOMPARE(s.WaveOmega[5], s.Planck * k * k / (2 * s.Mass));
         QCOMPARE(s.WaveAmp[5], std::exp(-((k - s.K0) * (k - s.K0) * s.Alpha)));
