@@ -6,9 +6,12 @@
 // platform, library or build setting that breaks one fails here.
 #include <QtTest>
 
+#include <bit>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <random>
 
 #include "compute/column_worker.h"
@@ -88,6 +91,65 @@ bool FusedDiffers(double a, double b, double c) {
     return std::fma(a, b, c) != product + c;
 }
 
+// The literal sums' cases whose unfused result is an exact 0 (see literalSumsUnfused).
+enum class FusedCase { FreePhase, FreeSum, WallPhase, WallSum };
+
+struct FusedProbe {
+    bool fusedDiffers = false;  // whether the case's operands tell fused and unfused apart
+    double value = 0;           // the literal sums' result: 0 unfused
+};
+
+FusedProbe Probe(FusedCase fusedCase) {
+    const double amp = 1 + 0x1p-20;
+    switch (fusedCase) {
+        case FusedCase::FreePhase: {
+            // x at column 2 is 1/3 rounded; w = k x rounded, t = 1: the phase w t - k x.
+            const double x = Inputs(3, 0, {}, {}, {}).Geometry.FreeX(2);
+            const double kx = 3 * x;
+            return {FusedDiffers(-3, x, kx), LiteralFree(Inputs(3, 0, {3}, {kx}, {1})).Im[2]};
+        }
+        case FusedCase::FreeSum: {
+            // A term at phase 1 and its negation.
+            const double cosOne = LiteralFree(Inputs(1, 0, {0}, {1}, {1})).Re[1];
+            return {FusedDiffers(amp, cosOne, -(amp * cosOne)),
+                    LiteralFree(Inputs(1, 0, {0, 0}, {1, 1}, {-amp, amp})).Re[1]};
+        }
+        case FusedCase::WallPhase: {
+            // theta = w t + k c with c = (2 div 4) / 1 - 0.3 = -0.3 and w t = k (-c): 0
+            // unfused, whichever of the two products a fused form would keep exact.
+            wave_sums::FrameTerms terms;
+            wave_sums::WallTerms(Inputs(1, 0.3, {0.7}, {0.7}, {1}, 0.3), terms);
+            return {FusedDiffers(0.7, -0.3, 0.7 * 0.3), terms.SinAmp.size() == 1 ? terms.SinAmp[0] : NAN};
+        }
+        case FusedCase::WallSum: {
+            // At column 0 (offset -0.3), theta = 0.3 - 0.3 = 0 exactly: a term and its negation.
+            const double sine = LiteralWall(Inputs(1, 0.3, {1}, {0.3}, {1})).Re[0];
+            return {FusedDiffers(sine, amp, -(sine * amp)),
+                    LiteralWall(Inputs(1, 0.3, {1, 1}, {0.3, 0.3}, {-amp, amp})).Re[0]};
+        }
+    }
+    return {};
+}
+
+// Whether two doubles are the same bits, and a message that shows both in hex otherwise
+// (QCOMPARE takes doubles within a relative 1e-12, or below 1e-12 of 0, as equal).
+bool SameBits(double actual, double expected) {
+    return std::bit_cast<std::uint64_t>(actual) == std::bit_cast<std::uint64_t>(expected);
+}
+
+QByteArray BitsMessage(double actual, double expected) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%a, expected %a", actual, expected);
+    return text;
+}
+
+#define COMPARE_BITS(actual, expected)                                                                  \
+    do {                                                                                                \
+        const double actualValue = (actual);                                                            \
+        const double expectedValue = (expected);                                                        \
+        QVERIFY2(SameBits(actualValue, expectedValue), BitsMessage(actualValue, expectedValue).constData()); \
+    } while (false)
+
 // The fault flags that mapping v to its row raises.
 int MappingFaults(const RowMapping& rows, double v) {
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -100,6 +162,7 @@ int MappingFaults(const RowMapping& rows, double v) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Curve)
+Q_DECLARE_METATYPE(FusedCase)
 
 class TestExactnessAssumptions : public QObject {
     Q_OBJECT
@@ -136,48 +199,39 @@ private slots:
     // result is an exact 0 and whose fused result is not. The phase w t - k x is 0 when
     // w t is the rounded k x (and its sine then 0); a term followed by its own negation
     // sums to 0 (a fused second product would keep the first one's rounding error).
+    void literalSumsUnfused_data() {
+        QTest::addColumn<FusedCase>("fusedCase");
+        QTest::addRow("free phase") << FusedCase::FreePhase;
+        QTest::addRow("free sum") << FusedCase::FreeSum;
+        QTest::addRow("wall phase") << FusedCase::WallPhase;
+        QTest::addRow("wall sum") << FusedCase::WallSum;
+    }
+
     void literalSumsUnfused() {
-        using wave_sums::SumInputs;
-        // Free phase: x at column 2 is 1/3 rounded; w = k x rounded, t = 1.
-        const double x = Inputs(3, 0, {}, {}, {}).Geometry.FreeX(2);
-        const double kx = 3 * x;
-        QVERIFY(FusedDiffers(-3, x, kx));
-        QCOMPARE(LiteralFree(Inputs(3, 0, {3}, {kx}, {1})).Im[2], 0.0);
-        // Free sum: a term at phase 1 and its negation.
-        const double cosOne = LiteralFree(Inputs(1, 0, {0}, {1}, {1})).Re[1];
-        const double amp = 1 + 0x1p-20;
-        QVERIFY(FusedDiffers(amp, cosOne, -(amp * cosOne)));
-        QCOMPARE(LiteralFree(Inputs(1, 0, {0, 0}, {1, 1}, {-amp, amp})).Re[1], 0.0);
-        // Wall phase theta = w t + k c with c = (2 div 4) / 1 - 0.3 = -0.3 and w t = k (-c):
-        // 0 unfused, whichever product a fused form would keep exact.
-        QVERIFY(FusedDiffers(0.7, -0.3, 0.7 * 0.3));
-        wave_sums::FrameTerms terms;
-        wave_sums::WallTerms(Inputs(1, 0.3, {0.7}, {0.7}, {1}, 0.3), terms);
-        QCOMPARE(terms.SinAmp.size(), std::size_t{1});
-        QCOMPARE(terms.SinAmp[0], 0.0);
-        // Wall sum at column 0 (offset -0.3), theta = 0.3 - 0.3 = 0 exactly: a term and
-        // its negation.
-        const double sine = LiteralWall(Inputs(1, 0.3, {1}, {0.3}, {1})).Re[0];
-        QVERIFY(FusedDiffers(sine, amp, -(sine * amp)));
-        QCOMPARE(LiteralWall(Inputs(1, 0.3, {1, 1}, {0.3, 0.3}, {-amp, amp})).Re[0], 0.0);
+        QFETCH(FusedCase, fusedCase);
+        const FusedProbe probe = Probe(fusedCase);
+        QVERIFY(probe.fusedDiffers);
+        COMPARE_BITS(probe.value, 0.0);
     }
 
     // No fused multiply-add in the bound: a term followed by its negation adds nothing to
     // the bound's sums unfused, so the bound is that of two terms of weight 0. Fused, the
-    // second product keeps the first one's rounding error (every weight here has a
-    // product with the term's inexact factor that is not exact).
+    // second product keeps the first one's rounding error (the product of each weight
+    // here with the term's factor is inexact).
+    void errorBoundUnfused_data() {
+        QTest::addColumn<double>("weight");
+        for (const double weight : {1 / 3.0, 0.7, 12345.678, 1e-3 * M_PI}) QTest::addRow("%g", weight) << weight;
+    }
+
     void errorBoundUnfused() {
-        using wave_sums::TermScales;
+        QFETCH(double, weight);
         const std::vector<double> k{0.37, 0.37};
-        TermScales zero(2);
+        wave_sums::TermScales zero(2);
         zero.Phase = {1234.567, 1234.567};
         zero.Step = {-0.0123, -0.0123};
-        const double expected = wave_sums::RotationErrorBound(zero, k);
-        for (const double weight : {1 / 3.0, 0.7, 12345.678, 1e-3 * M_PI}) {
-            TermScales canceling = zero;
-            canceling.Weight = {-weight, weight};
-            QCOMPARE(wave_sums::RotationErrorBound(canceling, k), expected);
-        }
+        wave_sums::TermScales canceling = zero;
+        canceling.Weight = {-weight, weight};
+        COMPARE_BITS(wave_sums::RotationErrorBound(canceling, k), wave_sums::RotationErrorBound(zero, k));
     }
 
     // The row mapping's fault parity: where the draw pass keeps a value, every value within
