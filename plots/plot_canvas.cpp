@@ -161,6 +161,14 @@ bool RowMapping::MayChangeRow(double v, double error) const {
     // A range too wide for a double (hi - lo overflowed): no relative bound on S.
     if (!(slope > 0) && height_ > 0) return true;
     const double base = Base();
+    // Fault parity (EXACTNESS.md step 6): the literal value lies within error of v, and
+    // must map with the faults v maps with. Every operation of the mapping of a value x
+    // is monotone in x and at most (|x| + base) (1 + h + S) + h in magnitude, a few
+    // roundings aside; below kNoOverflow none of them overflows for any value within
+    // error of v, so neither mapping faults. Anything larger, or not finite, falls back.
+    constexpr double kNoOverflow = 0x1p1020;
+    const double reach = (std::fabs(v) + error + base) * (1 + height_ + slope) + height_;
+    if (!(reach <= kNoOverflow)) return true;
     const double bound = (slope * (1 + kSlopeRounding) + rtl::kSubnormalStep) * error +
                          kMappingRoundings * rtl::kUnitRoundoff * (std::fabs(r) + height_ + slope * (std::fabs(v) + base)) +
                          kMappingUnderflows * rtl::kSubnormalStep * (1 + slope);
