@@ -12,6 +12,8 @@ namespace window_system {
 // True when a connection to the X server named by DISPLAY can be opened now (the
 // platform-plugin choice asks this before the QApplication exists).
 bool XDisplayReachable();
+// Whether XDisplayReachable can tell (false in a build without X11).
+bool XProbeAvailable();
 
 // Whether the program runs on an X server, whose window manager's stacking order
 // can be read.

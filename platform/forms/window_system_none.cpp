@@ -7,6 +7,8 @@ namespace window_system {
 
 bool XDisplayReachable() { return false; }
 
+bool XProbeAvailable() { return false; }
+
 bool StackingKnown() { return false; }
 
 void WatchUserInput() {}

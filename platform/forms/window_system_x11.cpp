@@ -89,6 +89,8 @@ bool XDisplayReachable() {
     return reachable;
 }
 
+bool XProbeAvailable() { return true; }
+
 bool StackingKnown() { return Connection() != nullptr; }
 
 void WatchUserInput() {
