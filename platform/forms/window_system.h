@@ -33,6 +33,11 @@ bool InFrontOfProgram(const QWidget& window);
 // its siblings).
 void RequestFront(const QWidget& window);
 
+// Whether a window manager runs that answers requests such as maximising a window
+// (one that announces itself by _NET_SUPPORTING_WM_CHECK on an X server). True where
+// the program is not on an X server: there the platform does.
+bool WindowManagerRuns();
+
 // Asks the window manager to show a minimised window again in the state it had, as a
 // client does by mapping its iconic window. False when nothing was sent (no X server).
 bool Deiconify(const QWidget& window);

@@ -17,6 +17,8 @@ bool InFrontOfProgram(const QWidget&) { return true; }
 
 void RequestFront(const QWidget&) {}
 
+bool WindowManagerRuns() { return true; }
+
 bool Deiconify(const QWidget&) { return false; }
 
 }  // namespace window_system
