@@ -37,6 +37,11 @@ test_packages=(
   # Nimbus Sans Narrow: the face that stands in for Liberation Sans Narrow in the
   # label-fit suite's second run (tests/shell/tst_label_fit.cpp)
   fonts-urw-base35
+  # DejaVu Sans Condensed: the face the label-fit suite's run with only DejaVu takes
+  fonts-dejavu-extra
+  # the German locale's sources, which the end-to-end test in de_DE.UTF-8 compiles
+  # with localedef where the locale is not generated (tests/e2e/tst_e2e_first_contact.cpp)
+  locales
   # Qt's platform-integration headers: the accessibility suite turns Qt's accessibility
   # bridge on under the offscreen platform (tests/shell/tst_accessibility.cpp)
   qt6-base-private-dev

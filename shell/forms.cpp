@@ -8,6 +8,7 @@
 #include "editor/k_editor.h"
 #include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
+#include "platform/rtl/convert.h"
 #include "platform/rtl/rounding.h"
 #include "state/simulation_state.h"
 
@@ -40,17 +41,25 @@ std::string PlotDescription() {
     return text;
 }
 
+// A decimal default as the user's regional settings write it ("0,1" where the separator
+// is a comma), so that the untouched panel converts to the same values everywhere.
+std::string LocalDecimal(std::string text) {
+    for (char& c : text)
+        if (c == '.') c = rtl::DecimalSeparator();
+    return text;
+}
+
 }  // namespace
 
 // ---- TForm1: the control panel ----
 
 TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
     SetColor(ToQColor(raster::clOlive));
-    Edit1 = new TEdit(this, "0.1", 16, 29, 33, 21);
+    Edit1 = new TEdit(this, LocalDecimal("0.1"), 16, 29, 33, 21);
     Label1 = new TLabel(this, "Parameters", 28, 10, 53, 13);
     Label2 = new TLabel(this, "Initial Velocity", 58, 58, 64, 13);
     Edit2 = new TEdit(this, "5", 14, 52, 35, 21);
-    Edit3 = new TEdit(this, "0.1", 14, 76, 35, 21);
+    Edit3 = new TEdit(this, LocalDecimal("0.1"), 14, 76, 35, 21);
     Edit4 = new TEdit(this, "1", 14, 100, 35, 21);
     Edit5 = new TEdit(this, "0", 14, 124, 35, 21);
     Edit6 = new TEdit(this, "1", 16, 148, 35, 21);
@@ -67,7 +76,7 @@ TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
     Label10 = new TLabel(this, "Plots", 278, 10, 23, 13);
     CheckBox2 = new TCheckBox(this, "Im fi", 256, 48, 53, 17);
     CheckBox3 = new TCheckBox(this, "Re fi", 256, 62, 47, 17);
-    Edit8 = new TEdit(this, "0.04", 16, 174, 35, 21);
+    Edit8 = new TEdit(this, LocalDecimal("0.04"), 16, 174, 35, 21);
     Label11 = new TLabel(this, "X-Zoom", 54, 178, 37, 13);
     CheckBox4 = new TCheckBox(this, "Discrete Representation", 342, 8, 145, 17);
     Edit9 = new TEdit(this, "10", 342, 32, 29, 21);

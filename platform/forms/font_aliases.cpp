@@ -42,6 +42,24 @@ std::vector<std::string> GenericHeads() {
     }
     return heads;
 }
+
+// The family names of a font, most specific first: fontconfig lists a face's own
+// family first and the family of the subfamily it belongs to after it.
+std::vector<std::string> FamilyNames(FcPattern* font) {
+    std::vector<std::string> names;
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        names.emplace(names.begin(), reinterpret_cast<const char*>(name));
+    return names;
+}
+
+bool IsCondensedText(FcPattern* font) {
+    int width = FC_WIDTH_NORMAL;
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(font, FC_WIDTH, 0, &width);
+    FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
+    return width < FC_WIDTH_NORMAL && spacing == FC_PROPORTIONAL;
+}
 #endif
 
 }  // namespace
@@ -64,4 +82,36 @@ std::vector<std::string> MetricAliases(const std::string& family) {
     (void)family;
     return {};
 #endif
+}
+
+std::vector<CondensedFace> CondensedSansFaces() {
+    std::vector<CondensedFace> faces;
+#ifdef FP_FONTCONFIG
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:weight=regular:slant=roman"));
+    if (pattern == nullptr) return faces;
+    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_CONDENSED);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    for (int i = 0; sorted != nullptr && i < sorted->nfont; ++i) {
+        FcPattern* font = sorted->fonts[i];
+        int weight = FC_WEIGHT_REGULAR;
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        if (!IsCondensedText(font) || weight != FC_WEIGHT_REGULAR || slant != FC_SLANT_ROMAN) continue;
+        int width = FC_WIDTH_NORMAL;
+        FcPatternGetInteger(font, FC_WIDTH, 0, &width);
+        for (const std::string& family : FamilyNames(font)) {
+            const bool known = std::any_of(faces.begin(), faces.end(), [&](const CondensedFace& f) {
+                return f.family == family && f.width == width;
+            });
+            if (!known) faces.push_back({family, width});
+        }
+    }
+    if (sorted != nullptr) FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+#endif
+    return faces;
 }

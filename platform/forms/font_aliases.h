@@ -18,3 +18,15 @@ std::vector<std::string> MetricAliases(const std::string& family);
 std::vector<std::string> AliasesBeforeGenericFallbacks(const std::string& family,
                                                        const std::vector<std::string>& substituted,
                                                        const std::vector<std::string>& genericHeads);
+
+// A face narrower than the normal width, as fontconfig describes it.
+struct CondensedFace {
+    std::string family;
+    int width;  // fontconfig's width: 100 normal, 87 semi-condensed, 75 condensed, ...
+};
+
+// The installed sans-serif faces narrower than normal (DejaVu Sans Condensed, for
+// instance), in fontconfig's order of preference for "sans-serif"; monospaced faces
+// left out. Each face comes once under each of its family names, the most specific
+// first ("DejaVu Sans Condensed" before "DejaVu Sans"). Empty without fontconfig.
+std::vector<CondensedFace> CondensedSansFaces();

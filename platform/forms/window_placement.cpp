@@ -52,6 +52,14 @@ void ShowMaximisedNatively(QWidget& window, QSize designClientSize, const std::f
     WaitUntilInFront(window, designClientSize, true, abandonWait);
 }
 
+// Without a window manager nothing answers a request to maximise: the window takes the
+// screen's available area itself, as a window manager would have given it.
+void FillScreenWithoutWindowManager(QWidget& window) {
+    if (window_system::WindowManagerRuns()) return;
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen) window.setGeometry(screen->availableGeometry());
+}
+
 }  // namespace
 
 bool WindowSystemPlacesWindows() {
@@ -86,7 +94,10 @@ void ShowMaximisedInFront(QWidget& window, QSize designClientSize, const std::fu
     // the window to its normal size, where the first frame could be drawn.
     const bool deiconified =
         window.isVisible() && window.isMinimized() && window.isMaximized() && window_system::Deiconify(window);
-    if (restore && !deiconified) window.showMaximized();
+    if (restore && !deiconified) {
+        window.showMaximized();
+        FillScreenWithoutWindowManager(window);
+    }
     window.raise();
     window.activateWindow();
     if (restore || window_system::StackingKnown()) WaitUntilInFront(window, designClientSize, restore, abandonWait);

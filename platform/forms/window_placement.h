@@ -30,7 +30,8 @@ void ShowInFront(QWidget& window);
 // minimised (a minimised window is restored maximised), and waits (at most about 2 s)
 // until the window system has shown it with a size other than its design client size,
 // so that the client size read afterwards is the maximised one, and on an X server also
-// until it is active and above the program's other windows. The wait serves events; it
+// until it is active and above the program's other windows. On an X server without a
+// window manager the window takes the screen's available area itself. The wait serves events; it
 // stops early as soon as abandonWait() holds. On native Wayland, where a minimised
 // state is never reported, a visible window is hidden and shown maximised again.
 void ShowMaximisedInFront(QWidget& window, QSize designClientSize, const std::function<bool()>& abandonWait);

@@ -12,6 +12,8 @@ namespace window_system {
 // True when a connection to the X server named by DISPLAY can be opened now (the
 // platform-plugin choice asks this before the QApplication exists).
 bool XDisplayReachable();
+// Whether XDisplayReachable can tell (false in a build without X11).
+bool XProbeAvailable();
 
 // Whether the program runs on an X server, whose window manager's stacking order
 // can be read.
@@ -30,6 +32,11 @@ bool InFrontOfProgram(const QWidget& window);
 // user's latest input (_NET_ACTIVE_WINDOW from an application, and a restack above
 // its siblings).
 void RequestFront(const QWidget& window);
+
+// Whether a window manager runs that answers requests such as maximising a window
+// (one that announces itself by _NET_SUPPORTING_WM_CHECK on an X server). True where
+// the program is not on an X server: there the platform does.
+bool WindowManagerRuns();
 
 // Asks the window manager to show a minimised window again in the state it had, as a
 // client does by mapping its iconic window. False when nothing was sent (no X server).

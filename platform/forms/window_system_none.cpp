@@ -7,6 +7,8 @@ namespace window_system {
 
 bool XDisplayReachable() { return false; }
 
+bool XProbeAvailable() { return false; }
+
 bool StackingKnown() { return false; }
 
 void WatchUserInput() {}
@@ -14,6 +16,8 @@ void WatchUserInput() {}
 bool InFrontOfProgram(const QWidget&) { return true; }
 
 void RequestFront(const QWidget&) {}
+
+bool WindowManagerRuns() { return true; }
 
 bool Deiconify(const QWidget&) { return false; }
 

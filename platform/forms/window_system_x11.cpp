@@ -89,6 +89,31 @@ bool XDisplayReachable() {
     return reachable;
 }
 
+bool XProbeAvailable() { return true; }
+
+// An EWMH window manager names a check window on the root window, and the check window
+// names itself the same way; a stale property left by a window manager that ended
+// names a window that no longer has it.
+bool WindowManagerRuns() {
+    xcb_connection_t* c = Connection();
+    if (!c) return true;
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE) return false;
+    const auto checkWindow = [&](xcb_window_t window) -> xcb_window_t {
+        const auto reply =
+            Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        if (!reply || reply->format != 32 || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) < 4)
+            return XCB_WINDOW_NONE;
+        return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    };
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup); it.rem; xcb_screen_next(&it)) {
+        const xcb_window_t named = checkWindow(it.data->root);
+        if (named != XCB_WINDOW_NONE && checkWindow(named) == named) return true;
+    }
+    return false;
+}
+
 bool StackingKnown() { return Connection() != nullptr; }
 
 void WatchUserInput() {

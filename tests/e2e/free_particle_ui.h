@@ -97,10 +97,10 @@ public:
     // would, and the test's log says so.
     bool Launch(const QString& logName) { return Launch(logName, x_.XcbProgramEnvironment()); }
 
-    // The same with the program's whole environment given.
-    bool Launch(const QString& logName, const QProcessEnvironment& env) {
+    // The same with the program's whole environment given, and its command line.
+    bool Launch(const QString& logName, const QProcessEnvironment& env, const QStringList& arguments = {}) {
         QDir().mkpath(ArtifactPath(QString()));
-        if (!x_.StartProgram(ProgramPath(), ArtifactPath(logName + QStringLiteral(".log")), env))
+        if (!x_.StartProgram(ProgramPath(), ArtifactPath(logName + QStringLiteral(".log")), env, arguments))
             return Fail(QStringLiteral("the program did not start"));
         // A loaded machine can take seconds to start and map the program.
         panel_ = x_.WaitForWindow(ExactName(kPanelCaption), 20000);

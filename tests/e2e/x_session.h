@@ -267,12 +267,14 @@ public:
         return env;
     }
 
-    // Starts the program with the given environment; its output goes to logPath.
-    bool StartProgram(const QString& path, const QString& logPath, const QProcessEnvironment& env) {
+    // Starts the program with the given environment and command line; its output goes
+    // to logPath.
+    bool StartProgram(const QString& path, const QString& logPath, const QProcessEnvironment& env,
+                      const QStringList& arguments = {}) {
         program_.setProcessEnvironment(env);
         program_.setProcessChannelMode(QProcess::MergedChannels);
         program_.setStandardOutputFile(logPath);
-        program_.start(path, {});
+        program_.start(path, arguments);
         return program_.waitForStarted(5000);
     }
 

@@ -3,12 +3,15 @@
 // a check box's caption within the box's text area, a button's within its face, a
 // label's within the label, and no label over another control. The layout's sizes were
 // measured in Liberation Sans Narrow; a wider face cuts captions ("Manual Definitior").
-// The suite runs twice: with the machine's fonts, and with Liberation Sans Narrow
-// hidden from fontconfig, where a metric-compatible face must stand in.
+// Every edit shows its whole text, unscrolled. The suite runs three times: with the
+// machine's fonts; with Liberation Sans Narrow hidden from fontconfig, where a
+// metric-compatible face must stand in; and with only DejaVu, where the condensed
+// face is taken before the wide one.
 #include <QtTest>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyleOptionButton>
 
 #include "platform/forms/fonts.h"
@@ -65,6 +68,25 @@ std::vector<Misfit> TextsThatDoNotFit(const QWidget* form) {
     return misfits;
 }
 
+// The width in which a line edit shows its text without scrolling it: its contents
+// less its text margins and the 2 px Qt keeps on either side, less the pixel Qt adds
+// after the text (QLineEdit scrolls when the rounded text width plus one exceeds it).
+int UnscrolledTextRoom(const QLineEdit* edit) {
+    const QMargins margins = edit->textMargins();
+    constexpr int kLineEditMargin = 2;
+    return edit->contentsRect().width() - margins.left() - margins.right() - 2 * kLineEditMargin - 1;
+}
+
+std::vector<Misfit> EditTextsThatDoNotFit(const QWidget* form) {
+    std::vector<Misfit> misfits;
+    for (const QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        const int width = qRound(QFontMetricsF(edit->font()).horizontalAdvance(edit->text()));
+        const int room = UnscrolledTextRoom(edit);
+        if (width > room) misfits.push_back({PathOf(edit), edit->text(), width, room});
+    }
+    return misfits;
+}
+
 // Labels placed on the form itself whose text runs into another control of the form.
 QStringList LabelsOverControls(const QWidget* form) {
     QStringList overlaps;
@@ -106,6 +128,15 @@ private slots:
                                               report.join(QStringLiteral("; "))));
     }
 
+    // As the panel opens, each edit's text is whole: "100", not ".00".
+    void everyEditShowsItsWholeText() {
+        QStringList report;
+        for (const Misfit& m : EditTextsThatDoNotFit(Form1))
+            report << QStringLiteral("%1 \"%2\": %3 px in %4 px").arg(m.where, m.text).arg(m.textWidth).arg(m.room);
+        QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("in %1: ").arg(QFontInfo(Form1->font()).family()) +
+                                              report.join(QStringLiteral("; "))));
+    }
+
     void noLabelRunsIntoAnotherControl_data() { formsToCheck_data(); }
     void noLabelRunsIntoAnotherControl() {
         QFETCH(QWidget*, form);
@@ -114,13 +145,17 @@ private slots:
     }
 
     // Where the layout's narrow face is hidden (the suite's second run), another narrow
-    // face stands in for it rather than the wide Liberation Sans.
+    // face stands in for it rather than the wide Liberation Sans; where no narrow face
+    // is installed (the third run), a condensed one, narrowed.
     void theFaceIsNarrow() {
-        const QString resolved = QFontInfo(DefaultFormFont()).family();
+        const QFont font = DefaultFormFont();
+        const QString resolved = QFontInfo(font).family();
         const QString expected = qEnvironmentVariable("FP_EXPECTED_FORM_FACE");
         // Qt adds the foundry's name where several foundries ship the family.
         if (!expected.isEmpty()) QVERIFY2(resolved.startsWith(expected), qPrintable(resolved));
-        QVERIFY2(resolved.contains(QStringLiteral("Narrow")), qPrintable(resolved));
+        const bool narrowFamily = resolved.contains(QStringLiteral("Narrow"));
+        const bool narrowed = font.stretch() > 0 && font.stretch() < QFont::Unstretched;
+        QVERIFY2(narrowFamily || narrowed, qPrintable(QStringLiteral("%1 at stretch %2").arg(resolved).arg(font.stretch())));
     }
 };
 

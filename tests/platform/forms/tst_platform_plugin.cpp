@@ -88,6 +88,64 @@ private slots:
         QCOMPARE(probes, probesX ? 1 : 0);
     }
 
+    // Where no plugin can start, one line names the cause and the variable to set.
+    void startFailure_data() {
+        QTest::addColumn<QString>("qtQpaPlatform");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("waylandDisplay");
+        QTest::addColumn<int>("xReachable");  // 1 yes, 0 no, -1 cannot tell
+        QTest::addColumn<bool>("waylandReachable");
+        QTest::addColumn<QString>("expected");  // empty: a plugin can start
+
+        const QString both = "set DISPLAY to a running X server or WAYLAND_DISPLAY to a running Wayland compositor";
+        QTest::addRow("nothing set") << "" << "" << "" << 0 << false
+                                     << "cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set; " + both;
+        QTest::addRow("no X server at DISPLAY") << "" << ":5" << "" << 0 << false
+                                                << "cannot open a window: no X server answers at DISPLAY=:5; " + both;
+        QTest::addRow("X server reachable") << "" << ":0" << "" << 1 << false << "";
+        QTest::addRow("xcb chosen, no server") << "xcb" << ":5" << "" << 0 << true
+                                               << "cannot open a window: no X server answers at DISPLAY=:5; "
+                                                  "set DISPLAY to a running X server";
+        QTest::addRow("xcb chosen, DISPLAY unset") << "xcb" << "" << "" << 0 << true
+                                                   << "cannot open a window: DISPLAY is not set; "
+                                                      "set DISPLAY to a running X server";
+        QTest::addRow("X cannot be probed") << "xcb" << ":0" << "" << -1 << false << "";
+        QTest::addRow("wayland, no compositor") << "wayland" << "" << "" << 1 << false
+                                                << "cannot open a window: no Wayland compositor at wayland-0 "
+                                                   "(WAYLAND_DISPLAY is not set); set WAYLAND_DISPLAY to a running Wayland compositor";
+        QTest::addRow("wayland, dead socket") << "wayland" << ":0" << "wayland-3" << 1 << false
+                                              << "cannot open a window: no Wayland compositor answers at "
+                                                 "WAYLAND_DISPLAY=wayland-3; set WAYLAND_DISPLAY to a running Wayland compositor";
+        QTest::addRow("wayland-egl with a compositor") << "wayland-egl" << "" << "wayland-0" << 0 << true << "";
+        QTest::addRow("fallback list, the second starts") << "wayland;xcb" << ":0" << "" << 1 << false << "";
+        QTest::addRow("fallback list, neither starts")
+            << "wayland:option;xcb" << ":5" << "wayland-0" << 0 << false
+            << "cannot open a window: no Wayland compositor answers at WAYLAND_DISPLAY=wayland-0, and no X server "
+               "answers at DISPLAY=:5; " + both;
+        QTest::addRow("offscreen needs no display") << "offscreen" << "" << "" << 0 << false << "";
+        QTest::addRow("minimal needs no display") << "minimal" << "" << "" << 0 << false << "";
+    }
+
+    void startFailure() {
+        QFETCH(QString, qtQpaPlatform);
+        QFETCH(QString, display);
+        QFETCH(QString, waylandDisplay);
+        QFETCH(int, xReachable);
+        QFETCH(bool, waylandReachable);
+        QFETCH(QString, expected);
+        const std::map<std::string, QString> values{
+            {"QT_QPA_PLATFORM", qtQpaPlatform}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", waylandDisplay}};
+        const auto env = [&](const char* name) {
+            const auto it = values.find(name);
+            return it == values.end() ? std::string() : it->second.toStdString();
+        };
+        const DisplayProbes probes{
+            [&] { return xReachable < 0 ? std::nullopt : std::optional<bool>(xReachable == 1); },
+            [&] { return waylandReachable; }};
+        const std::optional<std::string> failure = PlatformStartFailure(env, probes);
+        QCOMPARE(QString::fromStdString(failure.value_or("")), expected);
+    }
+
     void xDisplayReachable_data() {
         QTest::addColumn<QString>("display");
         QTest::addRow("unset") << QString();
