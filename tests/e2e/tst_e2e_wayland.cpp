@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <cstdlib>
+#include <vector>
+#include <xcb/xcb.h>
 
 #include "tests/e2e/free_particle_ui.h"
 #include "tests/e2e/weston_session.h"
@@ -40,6 +42,56 @@ QString ReadLog(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QStringLiteral("(no log)");
 }
 
+// The core state (modifiers, buttons, keyboard group) the X server gives pointer
+// events now, read with QueryPointer; -1 when the server cannot be asked.
+int PointerState(const QString& display) {
+    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    int state = -1;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        if (reply) state = reply->mask;
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return state;
+}
+
+// Whether the screen changed near point between two screenshots: weston draws its own
+// cursor, so where weston's pointer is, its cursor shows.
+bool ChangedNear(const QImage& before, const QImage& after, QPoint point) {
+    const QRect box = QRect(point - QPoint(32, 32), QSize(64, 64)).intersected(before.rect());
+    return !box.isEmpty() && before.copy(box) != after.copy(box);
+}
+
+// Why weston's pointer does not follow the X server's, in one line; empty when it does.
+// The X pointer is moved between two points of the bare desktop, clear of the panel and
+// of weston's top bar, and weston's cursor must show up at each.
+QString WestonPointerProblem(const XSession& host, const QRect& panel) {
+    const QRect keepOut = panel.adjusted(-48, -48, 48, 48);
+    std::vector<QPoint> spots;
+    for (const QPoint p : {QPoint(200, 200), QPoint(1080, 200), QPoint(200, 900), QPoint(1080, 900), QPoint(640, 200),
+                           QPoint(640, 900)})
+        if (!keepOut.contains(p)) spots.push_back(p);
+    const auto moveTo = [&](QPoint p) {
+        return host.Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    };
+    QImage shot;
+    const bool followed = spots.size() >= 2 && moveTo(spots[0]) &&
+                          WaitUntil([&] { return !(shot = host.Capture()).isNull(); }, 2000) && moveTo(spots[1]) &&
+                          WaitUntil(
+                              [&] {
+                                  const QImage now = host.Capture();
+                                  return ChangedNear(shot, now, spots[0]) && ChangedNear(shot, now, spots[1]);
+                              },
+                              3000, 200);
+    if (followed) return {};
+    const int state = PointerState(host.Display());
+    QString why = QStringLiteral("weston's pointer does not follow this X server's pointer (core state 0x%1%2)")
+                      .arg(state, 0, 16)
+                      .arg(state >= 0 && (state & 0x1f00) ? QStringLiteral(", a button held") : QString());
+    return why;
+}
 }  // namespace
 
 class TestE2eWayland : public QObject {
@@ -52,6 +104,20 @@ class TestE2eWayland : public QObject {
         QVERIFY2(session.WaitForProgramExit(15000), "the program did not end after Quit");
         QCOMPARE(session.ProgramExitStatus(), QProcess::NormalExit);
         QCOMPARE(session.ProgramExitCode(), 0);
+    }
+
+    // Quits by clicking Quit, as a user would, where weston follows the X server's
+    // pointer; elsewhere says why in one line and quits by Ctrl+Q.
+    void QuitByMouseOrKeys(const QRect& panel) {
+        const QString problem = WestonPointerProblem(host_, panel);
+        if (problem.isEmpty()) {
+            const QPoint p = panel.topLeft() + panel::Panel2.ClickPoint();
+            QVERIFY(host_.Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                                   QStringLiteral("click"), QStringLiteral("1")}));
+            return;
+        }
+        qWarning("%s; quitting by Ctrl+Q", qPrintable(problem));
+        QVERIFY(host_.Key(QStringLiteral("ctrl+q")));
     }
 
 private slots:
@@ -117,14 +183,11 @@ private slots:
         WaitUntil([&] { return (panel = OliveArea(host_.Capture())).size() == kPanelClientSize; }, 15000, 250);
         SaveArtifact(host_.Capture(), QStringLiteral("wayland_native_panel.png"));
         QCOMPARE(panel.size(), kPanelClientSize);
-        const auto clickPanel = [&](const Control& control) {
-            const QPoint p = panel.topLeft() + control.ClickPoint();
-            return host_.Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
-                                  QStringLiteral("click"), QStringLiteral("1")});
-        };
-
-        // Start: the maximised plot window covers the panel while the question is up.
-        QVERIFY(clickPanel(panel::Panel1));
+        // Start: F5, to the panel that weston gave the keyboard focus when it mapped it.
+        // Keys, not clicks, drive the run: weston's x11 backend takes its pointer only
+        // from the X server's crossing and relative motion events, and on one machine
+        // its pointer stayed at the top left whatever xdotool did; its keys arrived.
+        QVERIFY(host_.Key(QStringLiteral("F5")));
         QVERIFY2(WaitUntil([&] { return !OliveArea(host_.Capture()).isValid(); }, 15000, 250),
                  "the plot window did not cover the panel");
         SaveArtifact(host_.Capture(), QStringLiteral("wayland_native_run.png"));
@@ -138,7 +201,8 @@ private slots:
             15000, 500);
         QVERIFY2(answered, "the question was not answered, or the plot window stayed");
 
-        QVERIFY(clickPanel(panel::Panel2));
+        QuitByMouseOrKeys(panel);
+        if (QTest::currentTestFailed()) return;
         ExpectCleanExit(host_);
         const QString output = ReadLog(log);
         QVERIFY2(output.isEmpty(), qPrintable(QStringLiteral("the program printed:\n") + output));
