@@ -14,7 +14,9 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // A widget that acts as a push button without being one: named by the given text,
-// with no children of its own and one Press action, which returns at once.
+// with no children of its own and one Press action, which returns at once. Once
+// QWidget's destructor runs (the interface is no longer valid), the widget's own parts
+// are gone: it has no name and does nothing.
 class PressableAccessible : public QAccessibleWidget {
 public:
     PressableAccessible(QWidget* widget, std::function<QString()> name, std::function<void()> pressLater,
@@ -25,6 +27,7 @@ public:
           keys_(std::move(keys)) {}
 
     QString text(QAccessible::Text t) const override {
+        if (!isValid()) return QString();
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return name_();
         return QAccessibleWidget::text(t);
     }
@@ -34,10 +37,10 @@ public:
 
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
-        if (action == pressAction()) pressLater_();
+        if (action == pressAction() && isValid()) pressLater_();
     }
     QStringList keyBindingsForAction(const QString& action) const override {
-        return action == pressAction() && keys_ ? keys_() : QStringList();
+        return action == pressAction() && keys_ && isValid() ? keys_() : QStringList();
     }
 
 private:
@@ -59,12 +62,15 @@ QAccessibleInterface* MarkerInterface(TKeyboardMarker* marker) {
     return new PressableAccessible(marker, [marker] { return Q(marker->Name()); }, [marker] { marker->PressLater(); });
 }
 
-// A box of the program: an alert, its text the description.
+// A box of the program: an alert named by its title (Qt 6.11's own widget interface
+// leaves it unnamed), its text the description.
 class BoxAccessible : public QAccessibleWidget {
 public:
     explicit BoxAccessible(TMessageDialog* box) : QAccessibleWidget(box, QAccessible::AlertMessage), box_(box) {}
     QString text(QAccessible::Text t) const override {
+        if (!isValid()) return QString();
         if (t == QAccessible::Description) return Q(box_->Text());
+        if (t == QAccessible::Name && box_->accessibleName().isEmpty()) return box_->windowTitle();
         return QAccessibleWidget::text(t);
     }
 
@@ -73,12 +79,13 @@ private:
 };
 
 // A form: a window, described by what it says it shows. While QWidget's destructor
-// hides it, the form's own parts are gone and it describes nothing.
+// hides it, the form's own parts are gone and it says nothing.
 class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(TForm* form)
         : QAccessibleWidget(form, form->isWindow() ? QAccessible::Window : QAccessible::Client) {}
     QString text(QAccessible::Text t) const override {
+        if (!isValid()) return QString();
         const auto* form = dynamic_cast<const TForm*>(widget());
         if (t != QAccessible::Description || !form || !form->AccessibleDescription) return QAccessibleWidget::text(t);
         QString description;

@@ -62,8 +62,11 @@ void TEdit::focusInEvent(QFocusEvent* event) {
         deselect();
 }
 
+// The parent is given only once the panel is whole, so that screen readers get the
+// panel's interface (a push button), as for the keyboard marker.
 TPanel::TPanel(QWidget* parent, const std::string& caption, int left, int top, int width, int height)
-    : QFrame(parent), caption_(new QLabel(Q(caption), this)) {
+    : QFrame(nullptr), caption_(new QLabel(Q(caption), this)) {
+    setParent(parent);
     SetBounds(this, left, top, width, height);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/forms/announce.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/window_placement.h"
 
@@ -49,13 +50,18 @@ TForm::TForm(const std::string& caption, int outerWidth, int outerHeight)
 std::string TForm::Caption() const { return windowTitle().toStdString(); }
 
 // The caption is the window's name for screen readers, and often the program's only
-// answer to what the user did: each time it is set, it is announced once. Qt announces
-// a new accessible name always, and a new window title only in some releases (6.8 but
-// not 6.4) and only when it changes the name; so the name is set first, and the title
-// then leaves the name as it is.
+// answer to what the user did: each time it is set, it is announced once, changed or
+// not. Qt announces a newly set accessible name, in some releases (6.11) only when it
+// differs from the old one, and a new window title only in some releases (6.8, not
+// 6.4) and only when it changes the name; so the name is set (or, unchanged, announced
+// here) first, and the title then leaves the name as it is.
 void TForm::SetCaption(const std::string& caption) {
-    setAccessibleName(Q(caption));
-    setWindowTitle(Q(caption));
+    const QString name = Q(caption);
+    if (accessibleName() == name)
+        NotifyNameChanged(this);
+    else
+        setAccessibleName(name);
+    setWindowTitle(name);
 }
 
 void TForm::SetColor(QColor color) {

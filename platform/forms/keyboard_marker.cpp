@@ -27,7 +27,12 @@ std::optional<QPoint> ArrowStep(const QKeyEvent& event) {
 
 }  // namespace
 
-TKeyboardMarker::TKeyboardMarker(TForm* form) : QWidget(form), form_(form) {
+// The form is given only once the marker is whole: while accessibility is on, Qt (6.11)
+// makes and keeps its default interface for a widget given a parent in QWidget's
+// constructor, before the program's interface could know it as the marker, which would
+// then have no name and no Press action.
+TKeyboardMarker::TKeyboardMarker(TForm* form) : QWidget(nullptr), form_(form) {
+    setParent(form);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::TabFocus);
     resize(2 * kHalfSide + 1, 2 * kHalfSide + 1);

@@ -34,9 +34,16 @@ struct Announcement {
 
 std::vector<Announcement> g_announcements;
 
+// A screen reader asks nothing of an object whose interface is no longer valid: one
+// that QWidget's destructor reports hidden or destroyed is half gone (Qt's own button
+// interface would read the text of a QAbstractButton already destroyed).
 void Record(QAccessibleEvent* event) {
-    QAccessibleInterface* iface = event->accessibleInterface();
-    g_announcements.push_back({event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString()});
+    QString name;
+    if (event->type() != QAccessible::ObjectDestroyed) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        if (iface && iface->isValid()) name = iface->text(QAccessible::Name);
+    }
+    g_announcements.push_back({event->object(), event->type(), name});
 }
 
 // The names announced for the object, in order.
