@@ -32,7 +32,7 @@ if [ "${1:-}" = "--reference-root" ]; then reference_root="$(realpath "$2")"; sh
 deb="$(realpath "$1")"
 reference="$2"
 
-suite="$(codename_of "$reference_root")"
+suite="$(suite_of "$reference_root")"
 panel_caption="Korvane / Free Particle"
 shots=6   # captures per program, 250 ms apart: the edit's text cursor blinks at 1 Hz
 

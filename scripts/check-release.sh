@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks the package on the other supported Debian release (13 on a Debian 12 host, 12
-# on a Debian 13 host), as that release's users and builders get it:
+# Checks the package on another supported Debian release (13 on a Debian 12 host, 12
+# on a Debian 13 or unstable host; or the suite named, sid for unstable), as that
+# release's users and builders get it:
 #   1. debootstrap a buildd root of the release (build-essential and nothing else);
 #   2. there, with a copy of the source tree, scripts/check-package.sh: the README's
 #      install command (apt-get build-dep and dpkg-buildpackage, with the build-time
@@ -23,10 +24,10 @@ source "$root/scripts/lib/debian_root.sh"
 source "$root/scripts/lib/source_tree.sh"
 
 out="$(realpath -m "${1:-$root/build-release}")"
-host="$(codename_of)"
+host="$(suite_of)"
 case "$host" in
   bookworm) other=trixie ;;
-  trixie) other=bookworm ;;
+  trixie | sid) other=bookworm ;;
   *) other="" ;;
 esac
 suite="${2:-$other}"

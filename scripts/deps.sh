@@ -6,7 +6,7 @@
 #   scripts/deps.sh package   run, and building the Debian package (scripts/package.sh)
 #   scripts/deps.sh package-checks   package, and its checks (scripts/check-package.sh)
 #   scripts/deps.sh test      package-checks, and every test (scripts/test.sh; the default)
-# Works on Debian 12 and 13. A need that the releases meet under different names is
+# Works on Debian 12, 13 and unstable (sid). A need that the releases meet under different names is
 # written "a|b": the first name this release's apt knows is installed.
 set -euo pipefail
 purpose="${1:-test}"

@@ -31,15 +31,32 @@ mirror_for() {
   echo "${uri:-$fallback}"
 }
 
-# The codename of a Debian system: the host's, or that of the root given.
+# The codename of a Debian system: the host's, or that of the root given. Unstable's
+# os-release names the next release (forky today), as testing's does.
 codename_of() { (. "${1:-}/etc/os-release" && echo "$VERSION_CODENAME"); }
+
+# The suite a Debian system follows: its codename, or sid where it is unstable, told from
+# testing (both say "<next>/sid" in /etc/debian_version) by the suite its apt sources name.
+suite_of() {
+  local dir="${1:-}" codename
+  codename="$(codename_of "$dir")"
+  if [[ "$(cat "$dir/etc/debian_version" 2>/dev/null)" == */sid ]] &&
+    cat "$dir"/etc/apt/sources.list "$dir"/etc/apt/sources.list.d/*.list "$dir"/etc/apt/sources.list.d/*.sources 2>/dev/null |
+    grep -Eq '^(deb[[:space:]].*[[:space:]]|Suites:.*[[:space:]])(sid|unstable)([[:space:]]|$)'; then
+    echo sid
+  else
+    echo "$codename"
+  fi
+}
 
 # make_root <suite> <folder> <variant> <log>: debootstraps the suite there, mounts /proc,
 # /dev with its pseudo-terminals and a shared-memory tmpfs, and points apt at the suite,
-# its updates and its security archive.
+# its updates and its security archive (unstable has neither). The root's apt accepts a
+# Release file past its Valid-Until date, as a mirror snapshot's may be: a root made for
+# a check only, thrown away after it; the host's apt is left as it is.
 make_root() {
   local suite="$1" dir="$2" variant="$3" log="$4" host_suite mirror security
-  host_suite="$(codename_of)"
+  host_suite="$(suite_of)"
   mirror="$(mirror_for "$suite" "$(mirror_for "$host_suite" http://deb.debian.org/debian)")"
   security="$(mirror_for "$suite-security" "$(mirror_for "$host_suite-security" http://deb.debian.org/debian-security)")"
   mkdir -p "$debootstrap_cache"
@@ -49,11 +66,13 @@ make_root() {
   mount_in_root "$dir" /dev --bind /dev
   mount_in_root "$dir" /dev/pts --bind /dev/pts
   mount_in_root "$dir" /dev/shm -t tmpfs -o mode=1777 tmpfs
-  cat >"$dir/etc/apt/sources.list" <<SOURCES
-deb $mirror $suite main
-deb $mirror $suite-updates main
-deb $security $suite-security main
-SOURCES
+  echo 'Acquire::Check-Valid-Until "false";' >"$dir/etc/apt/apt.conf.d/99free-particle-check-root"
+  echo "deb $mirror $suite main" >"$dir/etc/apt/sources.list"
+  case "$suite" in
+    sid | unstable) ;;
+    *) printf 'deb %s %s-updates main\ndeb %s %s-security main\n' "$mirror" "$suite" "$security" "$suite" \
+         >>"$dir/etc/apt/sources.list" ;;
+  esac
   in_root "$dir" apt-get update -qq >>"$log" 2>&1
 }
 
