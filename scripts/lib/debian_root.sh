@@ -40,9 +40,10 @@ codename_of() { (. "${1:-}/etc/os-release" && echo "$VERSION_CODENAME"); }
 suite_of() {
   local dir="${1:-}" codename
   codename="$(codename_of "$dir")"
+  # grep -q succeeds on a match even where one of the kinds of source files is missing.
   if [[ "$(cat "$dir/etc/debian_version" 2>/dev/null)" == */sid ]] &&
-    cat "$dir"/etc/apt/sources.list "$dir"/etc/apt/sources.list.d/*.list "$dir"/etc/apt/sources.list.d/*.sources 2>/dev/null |
-    grep -Eq '^(deb[[:space:]].*[[:space:]]|Suites:.*[[:space:]])(sid|unstable)([[:space:]]|$)'; then
+    grep -Eqs '^(deb[[:space:]].*[[:space:]]|Suites:.*[[:space:]])(sid|unstable)([[:space:]]|$)' \
+      "$dir"/etc/apt/sources.list "$dir"/etc/apt/sources.list.d/*.list "$dir"/etc/apt/sources.list.d/*.sources; then
     echo sid
   else
     echo "$codename"
