@@ -7,6 +7,7 @@
 #include "platform/rtl/error_model.h"
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
+#include "plots/pass_formulas.h"
 
 using raster::TBitmap;
 using raster::TCanvas;
@@ -51,13 +52,7 @@ TColor CurveColor(Curve curve) {
 
 void ScanCurve(TSimulationState& s, Curve curve, std::span<const double> values) {
     if (values.empty()) return;
-    double maxValue = values[0];
-    double minValue = values[0];
-    for (std::size_t i = 1; i < values.size(); ++i) {
-        const double v = values[i];
-        if (v > maxValue) maxValue = v;
-        if (v < minValue) minValue = v;
-    }
+    auto [maxValue, minValue] = ScanExtremes<double>(values);
     rtl::Observe(maxValue);
     rtl::Observe(minValue);
     // A scan whose values faulted leaves the previous extremes; the caller's guard
@@ -72,10 +67,8 @@ void ScanCurve(TSimulationState& s, Curve curve, std::span<const double> values)
 }
 
 PartRange PartRangeOf(const TSimulationState& s, Curve curve, const PlotSwitches& switches) {
-    if (switches.ImFi && switches.ReFi) {
-        return {s.MinIm < s.MinRe ? s.MinIm : s.MinRe, s.MaxIm > s.MaxRe ? s.MaxIm : s.MaxRe};
-    }
-    return curve == Curve::Im ? PartRange{s.MinIm, s.MaxIm} : PartRange{s.MinRe, s.MaxRe};
+    const RangeAs<double> range = PartRangeAs<double>(s, curve, switches);
+    return {range.lo, range.hi};
 }
 
 int RowOfDensity(double P, double MaxP, int PlotHeight) {
@@ -114,9 +107,8 @@ double RowMapping::ConstantRow() const {
 }
 
 double RowMapping::Argument(double v) const {
-    const double h = height_;
-    if (curve_ == Curve::P) return h - (h * v) / maxP_;
-    return h / 2 - (((v - range_.lo) * h) / 2) / (range_.hi - range_.lo);
+    if (curve_ == Curve::P) return DensityRowArgument<double>(v, maxP_, height_);
+    return PartRowArgument<double>(v, {range_.lo, range_.hi}, height_);
 }
 
 double RowMapping::Slope() const {
@@ -169,13 +161,13 @@ void DrawCurve(const TSimulationState& s, Curve curve, std::span<const double> v
     TCanvas& canvas = Bitmap.Canvas();
     canvas.Pen.Color = CurveColor(curve);
     const RowMapping rows(s, curve, switches);
-    for (int i = 1; i <= s.PlotWidth && i < static_cast<int>(values.size()); ++i) {
-        const int y = rows.Row(values[i]);
+    ForDrawnColumns(s, values, [&](int i, double v) {
+        const int y = rows.Row(v);
         if (i == 1)
             canvas.MoveTo(i, y);
         else
             canvas.LineTo(i, y);
-    }
+    });
 }
 
 void PlotCurve(TSimulationState& state, Curve curve, int StepIndex, TBitmap& Bitmap, const PlotSwitches& switches,

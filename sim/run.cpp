@@ -9,6 +9,7 @@
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
 #include "plots/packet_plots.h"
+#include "plots/pass_formulas.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
 #include "state/simulation_state.h"
@@ -84,10 +85,11 @@ void ComposeFirstFrameCurves(TSimulationState& s, raster::TBitmap& bitmap, const
         if (!IsChecked(curve, sw)) continue;
         std::vector<double>& v = values[static_cast<int>(curve)];
         Guarded([&] { family.values(s, curve, sw, v); });
-        Guarded([&] { ScanCurve(s, curve, v); });
+        Guarded([&]<class T>(T) { ScanStep<T>(s, curve, v); });
     }
     for (Curve curve : kCurves)
-        if (IsChecked(curve, sw)) Guarded([&] { DrawCurve(s, curve, values[static_cast<int>(curve)], sw, bitmap); });
+        if (IsChecked(curve, sw))
+            Guarded([&]<class T>(T) { DrawStep<T>(s, curve, values[static_cast<int>(curve)], sw, bitmap); });
 }
 
 // Composes one frame on the bitmap: the frame and walls, Sigma in the continuous
@@ -95,7 +97,7 @@ void ComposeFirstFrameCurves(TSimulationState& s, raster::TBitmap& bitmap, const
 void ComposeFrame(TSimulationState& s, int StepIndex, raster::TBitmap& bitmap, const PlotSwitches& sw,
                   double spreading, double alpha2) {
     DrawPlotFrame(s, bitmap, sw);
-    if (!sw.Discrete) s.Sigma = Guarded([&] { return std::sqrt(s.SimTime * s.SimTime * spreading + alpha2); });
+    if (!sw.Discrete) s.Sigma = Guarded([&]<class T>(T) { return rtl::sqrt(T(s.SimTime) * s.SimTime * spreading + alpha2); });
     const CurveFamily& family = FamilyFor(sw);
     if (StepIndex == 0) return ComposeFirstFrameCurves(s, bitmap, sw, family);
     for (Curve curve : kCurves)
@@ -163,13 +165,13 @@ RunInProgressScope::~RunInProgressScope() {
 void RunSimulation(double& startTime, const ControlPanel& panel) {
     RunInProgressScope inProgress;
     TSimulationState& s = SimulationState;
-    s.Alpha = Guarded([&] { return s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion); });
+    s.Alpha = Guarded([&]<class T>(T) { return T(s.Planck) / ((T(s.Mass) * s.VelocityDispersion) * s.VelocityDispersion); });
     s.RunStarted = true;
-    const std::int64_t n0 = rtl::RoundToInt32(Guarded([&] { return startTime / s.TimeStep; }));
-    startTime = Guarded([&] { return startTime - s.TimeStep; });
-    const double alpha2 = Guarded([&] { return s.Alpha * s.Alpha; });
-    const double spreading = Guarded([&] { return (s.Planck * s.Planck) / 4 / s.Mass; });
-    s.K0 = Guarded([&] { return (s.Mass * s.Velocity0) / s.Planck; });
+    const std::int64_t n0 = rtl::RoundToInt32(Guarded([&]<class T>(T) { return T(startTime) / s.TimeStep; }));
+    startTime = Guarded([&]<class T>(T) { return T(startTime) - s.TimeStep; });
+    const double alpha2 = Guarded([&]<class T>(T) { return T(s.Alpha) * s.Alpha; });
+    const double spreading = Guarded([&]<class T>(T) { return (T(s.Planck) * s.Planck) / 4 / s.Mass; });
+    s.K0 = Guarded([&]<class T>(T) { return (T(s.Mass) * s.Velocity0) / s.Planck; });
     for (int key : {VK_ESCAPE, VK_BACK, VK_SPACE, VK_P, VK_F1}) GetAsyncKeyState(key);
     panel.Form2->SetCaption(kRunningCaption);
     const std::int64_t endCount = static_cast<std::int64_t>(s.StepCount) + n0;
@@ -183,7 +185,7 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
     while (!RunEndRequested() && (n < endCount || s.StepCount < 1)) {
         n = n + 1;
         const int stepIndex = static_cast<int>(n - 1);
-        startTime = Guarded([&] { return startTime + s.TimeStep; });
+        startTime = Guarded([&]<class T>(T) { return T(startTime) + s.TimeStep; });
         ComposeFrame(s, stepIndex, frames.Bitmap(), ReadSwitches(panel), spreading, alpha2);
         frames.Present();
         if (g_frameObserver) g_frameObserver(stepIndex);
