@@ -18,14 +18,14 @@ struct RangeAs {
     T hi;
 };
 
-// The Im/Re range (see PartRangeOf): the smaller minimum and the greater maximum of the
-// two curves when both are checked, else the curve's own extremes.
+// The Im/Re range (see PartRangeOf): the greater maximum, then the smaller minimum of
+// the two curves when both are checked, else the curve's own extremes.
 template <class T>
 RangeAs<T> PartRangeAs(const TSimulationState& s, Curve curve, const PlotSwitches& switches) {
     if (switches.ImFi && switches.ReFi) {
         const T minIm = s.MinIm, minRe = s.MinRe, maxIm = s.MaxIm, maxRe = s.MaxRe;
-        const T lo = minIm < minRe ? minIm : minRe;
         const T hi = maxIm > maxRe ? maxIm : maxRe;
+        const T lo = minIm < minRe ? minIm : minRe;
         return {lo, hi};
     }
     return curve == Curve::Im ? RangeAs<T>{s.MinIm, s.MaxIm} : RangeAs<T>{s.MinRe, s.MaxRe};

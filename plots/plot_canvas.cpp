@@ -8,6 +8,7 @@
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
 #include "plots/pass_formulas.h"
+#include "plots/values_step.h"
 
 using raster::TBitmap;
 using raster::TCanvas;
@@ -174,9 +175,10 @@ void PlotCurve(TSimulationState& state, Curve curve, int StepIndex, TBitmap& Bit
                CurveValuesFn values, CurveValuesFn drawValues) {
     std::vector<double>& buffer = ValueBuffer();
     if (StepIndex != 0 && drawValues) values = drawValues;
-    values(state, curve, switches, buffer);
-    if (StepIndex == 0) ScanCurve(state, curve, buffer);
-    DrawCurve(state, curve, buffer, switches, Bitmap);
+    // Each part raises the error of its own first fault.
+    rtl::FpGuarded([&]<class T>(T) { ValuesStep<T>(values, state, curve, switches, buffer); });
+    if (StepIndex == 0) rtl::FpGuarded([&]<class T>(T) { ScanStep<T>(state, curve, buffer); });
+    rtl::FpGuarded([&]<class T>(T) { DrawStep<T>(state, curve, buffer, switches, Bitmap); });
 }
 
 void ScanCurve(TSimulationState& state, Curve curve, const PlotSwitches& switches, CurveValuesFn values) {

@@ -10,6 +10,7 @@
 #include "platform/rtl/rounding.h"
 #include "plots/packet_plots.h"
 #include "plots/pass_formulas.h"
+#include "plots/values_step.h"
 #include "plots/plot_canvas.h"
 #include "plots/wave_plots.h"
 #include "state/simulation_state.h"
@@ -84,7 +85,7 @@ void ComposeFirstFrameCurves(TSimulationState& s, raster::TBitmap& bitmap, const
     for (Curve curve : kCurves) {
         if (!IsChecked(curve, sw)) continue;
         std::vector<double>& v = values[static_cast<int>(curve)];
-        Guarded([&] { family.values(s, curve, sw, v); });
+        Guarded([&]<class T>(T) { ValuesStep<T>(family.values, s, curve, sw, v); });
         Guarded([&]<class T>(T) { ScanStep<T>(s, curve, v); });
     }
     for (Curve curve : kCurves)

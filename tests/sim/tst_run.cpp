@@ -316,7 +316,7 @@ private slots:
         onFrame_ = [&](int stepIndex) {
             if (stepIndex != 1) return;
             beforeFault = Form2->grab().toImage();
-            SimulationState.XZoom = 0;  // the next frame's columns are 0 / 0
+            SimulationState.XZoom = 0;  // the next frame's centre q / 0 divides by zero, then its columns are 0 / 0
         };
         QImage duringBox;
         BoxAnswerer boxes;
@@ -328,7 +328,7 @@ private slots:
         });
         ClickStart();
         QCOMPARE(frames_.size(), std::size_t(2));
-        QCOMPARE(QString::fromStdString(boxes.texts.back()), QStringLiteral("Invalid floating point operation."));
+        QCOMPARE(QString::fromStdString(boxes.texts.back()), QStringLiteral("Floating point division by zero."));
         QVERIFY(!beforeFault.isNull());
         QCOMPARE(duringBox, beforeFault);
         QCOMPARE(Form2->grab().toImage(), beforeFault);
