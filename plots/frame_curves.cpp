@@ -3,6 +3,8 @@
 
 #include "platform/rtl/fpguard.h"
 #include "plots/packet_plots.h"
+#include "plots/pass_formulas.h"
+#include "plots/values_step.h"
 #include "plots/wave_plots.h"
 
 namespace {
@@ -22,8 +24,8 @@ void ScanCheckedCurves(FrameCache& cache, TSimulationState& s, const PlotSwitche
     for (Curve curve : kCurves) {
         if (!IsChecked(curve, sw)) continue;
         std::vector<double>& v = cache.Values[curve];
-        Guarded([&] { family.ScanValues(cache, s, curve, sw, v); });
-        Guarded([&] { ScanCurve(s, curve, v); });
+        Guarded([&]<class T>(T) { ValuesStep<T>(family.ScanValues, cache, s, curve, sw, v); });
+        Guarded([&]<class T>(T) { ScanStep<T>(s, curve, v); });
     }
 }
 

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plots/packet_plots.h"
 
-#include "plots/packet_values.h"
+#include "platform/rtl/checked.h"
+#include "plots/packet_formulas.h"
+
+namespace f = packet_formulas;
 
 namespace {
 
 // Writes value(i) for columns 0..plotWidth into out, resized once before the loop.
-template <class ColumnValue>
-void FillColumns(int plotWidth, std::vector<double>& out, ColumnValue value) {
+template <class T, class ColumnValue>
+void FillColumns(int plotWidth, std::vector<T>& out, ColumnValue value) {
     const int n = ColumnCount(plotWidth);
     out.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = value(i);
@@ -24,26 +27,46 @@ bool NeedsComponents(Curve curve) {
     NoSuchCurve();
 }
 
+template <class T>
+void FreeColumns(const TSimulationState& state, Curve curve, std::vector<T>& out) {
+    const PacketQuantitiesAs<T> k = f::MakeQuantities<T>(state, NeedsComponents(curve));
+    const int w = state.PlotWidth;
+    switch (curve) {
+        case Curve::P: return FillColumns(w, out, [&k](int i) { return f::Density(k, f::ColumnXi(k, i)); });
+        case Curve::Im: return FillColumns(w, out, [&k](int i) { return f::Im(k, f::ColumnXi(k, i)); });
+        case Curve::Re: return FillColumns(w, out, [&k](int i) { return f::Re(k, f::ColumnXi(k, i)); });
+    }
+}
+
+template <class T>
+void WallColumns(const TSimulationState& state, Curve curve, std::vector<T>& out) {
+    const PacketQuantitiesAs<T> k = f::MakeQuantities<T>(state, true);
+    const int w = state.PlotWidth;
+    switch (curve) {
+        case Curve::P: return FillColumns(w, out, [&k](int i) { return f::WallDensity(k, f::ColumnX(k, i)); });
+        case Curve::Im: return FillColumns(w, out, [&k](int i) { return f::WallIm(k, f::ColumnX(k, i)); });
+        case Curve::Re: return FillColumns(w, out, [&k](int i) { return f::WallRe(k, f::ColumnX(k, i)); });
+    }
+}
+
 }  // namespace
 
 void PacketValues(FrameCache&, const TSimulationState& state, Curve curve, const PlotSwitches&,
                   std::vector<double>& out) {
-    const PacketQuantities k = MakePacketQuantities(state, NeedsComponents(curve));
-    const int w = state.PlotWidth;
-    switch (curve) {
-        case Curve::P: return FillColumns(w, out, [&k](int i) { return PacketDensity(k, ColumnXi(k, i)); });
-        case Curve::Im: return FillColumns(w, out, [&k](int i) { return PacketIm(k, ColumnXi(k, i)); });
-        case Curve::Re: return FillColumns(w, out, [&k](int i) { return PacketRe(k, ColumnXi(k, i)); });
-    }
+    FreeColumns(state, curve, out);
 }
 
 void WallPacketValues(FrameCache&, const TSimulationState& state, Curve curve, const PlotSwitches&,
                       std::vector<double>& out) {
-    const PacketQuantities k = MakePacketQuantities(state, true);
-    const int w = state.PlotWidth;
-    switch (curve) {
-        case Curve::P: return FillColumns(w, out, [&k](int i) { return WallPacketDensity(k, ColumnX(k, i)); });
-        case Curve::Im: return FillColumns(w, out, [&k](int i) { return WallPacketIm(k, ColumnX(k, i)); });
-        case Curve::Re: return FillColumns(w, out, [&k](int i) { return WallPacketRe(k, ColumnX(k, i)); });
-    }
+    WallColumns(state, curve, out);
+}
+
+void CheckPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches&) {
+    std::vector<rtl::Checked> out;
+    FreeColumns(state, curve, out);
+}
+
+void CheckWallPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches&) {
+    std::vector<rtl::Checked> out;
+    WallColumns(state, curve, out);
 }

@@ -14,6 +14,11 @@ void PacketValues(FrameCache& cache, const TSimulationState& state, Curve curve,
 void WallPacketValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                       std::vector<double>& out);
 
+// The same values' arithmetic with every operation checked (rtl::Checked), to find
+// their first fault; nothing is stored.
+void CheckPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
+void CheckWallPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
+
 inline constexpr CurveRoutine PlotPacketP = CurveRoutineOf<Curve::P, PacketValues>;
 inline constexpr CurveRoutine PlotPacketIm = CurveRoutineOf<Curve::Im, PacketValues>;
 inline constexpr CurveRoutine PlotPacketRe = CurveRoutineOf<Curve::Re, PacketValues>;

@@ -3,38 +3,46 @@
 // Closed-form values of the Gaussian packet, free and in front of the reflecting right
 // wall (method of images). Pure functions of the per-call quantities below; no drawing.
 // Positions are in units of x, columns in pixels (x = column / XZoom).
+#include <type_traits>
+
 #include "state/simulation_state.h"
 
 // Quantities fixed for one call of a curve routine, taken from the simulation state.
 // The component quantities (A, B, s, S, C, phi and the phase polynomial's coefficients)
 // are computed only when a routine needs the components; otherwise they hold NaN and
 // their arithmetic, with its possible faults, is never done.
-struct PacketQuantities {
+// The quantities are of the number type T: double, or rtl::Checked to find the first
+// fault of a curve's values (their formulas are in packet_formulas.h, sequenced in the
+// order they are written).
+template <class T>
+struct PacketQuantitiesAs {
     // Copied from the state.
-    double XZoom;
-    double Velocity0;
-    double SimTime;
-    double Alpha;
-    double Sigma;
-    double K0;
-    double RightWallX;
+    T XZoom;
+    T Velocity0;
+    T SimTime;
+    T Alpha;
+    T Sigma;
+    T K0;
+    T RightWallX;
 
     int q;           // PlotWidth div 4
-    double x0;       // q / XZoom: the packet centre at SimTime 0
-    double c;        // x0 - RightWallX: that centre relative to the wall
-    double Sigma2;   // Sigma * Sigma
-    double Drift;    // Velocity0 * SimTime: the centre's travel so far
+    T x0;        // q / XZoom: the packet centre at SimTime 0
+    T c;         // x0 - RightWallX: that centre relative to the wall
+    T Sigma2;    // Sigma * Sigma
+    T Drift;     // Velocity0 * SimTime: the centre's travel so far
 
     bool HasComponents;
-    double A;        // sqrt(pi / Sigma)
-    double B;        // (Planck * SimTime) / (2 * Mass)
-    double s;        // (Planck * SimTime) / ((2 * Mass) * Sigma), clamped to [-1, 1]
-    double S;        // asin(s)
-    double C;        // acos(Alpha / Sigma)
-    double phi;      // C when S > 0, else 2 pi - C
-    double QConst;   // ((4 * Alpha^2) * K0^2) * B
-    double QSlope;   // (4 * K0) * Alpha^2
+    T A;         // sqrt(pi / Sigma)
+    T B;         // (Planck * SimTime) / (2 * Mass)
+    T s;         // (Planck * SimTime) / ((2 * Mass) * Sigma), clamped to [-1, 1]
+    T S;         // asin(s)
+    T C;         // acos(Alpha / Sigma)
+    T phi;       // C when S > 0, else 2 pi - C
+    T QConst;    // ((4 * Alpha^2) * K0^2) * B
+    T QSlope;    // (4 * K0) * Alpha^2
 };
+
+using PacketQuantities = PacketQuantitiesAs<double>;
 
 // The per-call quantities from state; withComponents selects whether the component
 // quantities are computed (the free density does not need them).
@@ -53,10 +61,12 @@ double PacketDensity(const PacketQuantities& k, double xi);
 // E(xi) = ((xi - v0 t)^2 Alpha) / (4 Sigma^2),
 // Q(xi) = ((4 Alpha^2 K0^2 B - xi^2 B) - 4 K0 Alpha^2 xi) / 4 / Sigma^2,
 // Im = A exp(-E) sin(phi + Q), Re = A exp(-E) cos(phi + Q).
-struct PacketComponents {
-    double Im;
-    double Re;
+template <class T>
+struct PacketComponentsAs {
+    T Im;
+    T Re;
 };
+using PacketComponents = PacketComponentsAs<double>;
 PacketComponents PacketParts(const PacketQuantities& k, double xi);
 double PacketIm(const PacketQuantities& k, double xi);
 double PacketRe(const PacketQuantities& k, double xi);

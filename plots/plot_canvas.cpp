@@ -9,6 +9,8 @@
 #include "platform/rtl/fpguard.h"
 #include "platform/rtl/rounding.h"
 #include "plots/frame_cache.h"
+#include "plots/pass_formulas.h"
+#include "plots/values_step.h"
 
 using raster::TBitmap;
 using raster::TCanvas;
@@ -29,7 +31,8 @@ std::vector<raster::TBlock> FrameBlocks(const TSimulationState& s, const PlotSwi
     std::abort();
 }
 
-// Whether the curve's range is the one Im and Re share.
+}  // namespace
+
 bool SharesPartRange(Curve curve, const PlotSwitches& switches) {
     switch (curve) {
         case Curve::P: return false;
@@ -38,8 +41,6 @@ bool SharesPartRange(Curve curve, const PlotSwitches& switches) {
     }
     NoSuchCurve();
 }
-
-}  // namespace
 
 // Each block is a rectangle whose pen and brush share its colour, so it is one fill; the
 // pen and brush are left in the last block's colour, as drawing them one by one would.
@@ -53,13 +54,7 @@ void DrawPlotFrame(const TSimulationState& state, TBitmap& Bitmap, const PlotSwi
 
 void ScanCurve(TSimulationState& s, Curve curve, std::span<const double> values) {
     if (values.empty()) return;
-    double maxValue = values[0];
-    double minValue = values[0];
-    for (std::size_t i = 1; i < values.size(); ++i) {
-        const double v = values[i];
-        if (v > maxValue) maxValue = v;
-        if (v < minValue) minValue = v;
-    }
+    auto [maxValue, minValue] = ScanExtremes<double>(values);
     rtl::Observe(maxValue);
     rtl::Observe(minValue);
     // A scan whose values faulted leaves the previous extremes; the caller's guard
@@ -71,11 +66,8 @@ void ScanCurve(TSimulationState& s, Curve curve, std::span<const double> values)
 }
 
 PartRange PartRangeOf(const TSimulationState& s, Curve curve, const PlotSwitches& switches) {
-    if (SharesPartRange(curve, switches)) {
-        return {s.MinIm < s.MinRe ? s.MinIm : s.MinRe, s.MaxIm > s.MaxRe ? s.MaxIm : s.MaxRe};
-    }
-    const CurveTraits traits = TraitsOf(curve);
-    return {traits.Min ? s.*traits.Min : 0, s.*traits.Max};
+    const RangeAs<double> range = PartRangeAs<double>(s, curve, switches);
+    return {range.lo, range.hi};
 }
 
 RowMapping::RowMapping(const TSimulationState& state, Curve curve, const PlotSwitches& switches)
@@ -104,10 +96,9 @@ double RowMapping::ConstantRow() const {
 }
 
 double RowMapping::Argument(double v) const {
-    const double h = height_;
     switch (scale_) {
-        case CurveScale::Density: return h - (h * v) / maxP_;
-        case CurveScale::Part: return h / 2 - (((v - range_.lo) * h) / 2) / (range_.hi - range_.lo);
+        case CurveScale::Density: return DensityRowArgument<double>(v, maxP_, height_);
+        case CurveScale::Part: return PartRowArgument<double>(v, {range_.lo, range_.hi}, height_);
     }
     NoSuchScale();
 }
@@ -182,18 +173,20 @@ void DrawCurve(const TSimulationState& s, Curve curve, std::span<const double> v
     TCanvas& canvas = Bitmap.Canvas();
     canvas.Pen.Color = CurveColor(curve);
     const RowMapping rows(s, curve, switches);
-    for (int i = 1; i <= s.PlotWidth && i < static_cast<int>(values.size()); ++i) {
-        const int y = rows.Row(values[i]);
+    ForDrawnColumns(s, values, [&](int i, double v) {
+        const int y = rows.Row(v);
         if (i == 1)
             canvas.MoveTo(i, y);
         else
             canvas.LineTo(i, y);
-    }
+    });
 }
 
 void PlotCurve(FrameCache& cache, TSimulationState& state, Curve curve, int StepIndex, TBitmap& Bitmap,
                const PlotSwitches& switches, CurveValuesFn drawValues) {
     std::vector<double>& values = cache.Values[curve];
-    if (StepIndex != 0) drawValues(cache, state, curve, switches, values);
-    DrawCurve(state, curve, values, switches, Bitmap);
+    // Each part raises the error of its own first fault.
+    if (StepIndex != 0)
+        rtl::FpGuarded([&]<class T>(T) { ValuesStep<T>(drawValues, cache, state, curve, switches, values); });
+    rtl::FpGuarded([&]<class T>(T) { DrawStep<T>(state, curve, values, switches, Bitmap); });
 }

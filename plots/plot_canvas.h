@@ -38,6 +38,9 @@ void DrawPlotFrame(const TSimulationState& state, raster::TBitmap& Bitmap, const
 // does), so that a faulting computation leaves the previous extremes in place.
 void ScanCurve(TSimulationState& state, Curve curve, std::span<const double> values);
 
+// Whether the curve's range is the one Im and Re share: both are checked.
+bool SharesPartRange(Curve curve, const PlotSwitches& switches);
+
 // Vertical range (lo, hi) of an Im or Re curve: shared between the two when both
 // "Im fi" and "Re fi" are checked, else the curve's own extremes.
 struct PartRange {

@@ -4,6 +4,7 @@
 #   - the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest;
 #   - the same suites built with the address and undefined-behaviour sanitizers;
 #   - the program built without X11 (-DFP_X11=OFF) and its headless suites;
+#   - the fault suites built without floating-point status flags (-DFP_FAULT_FLAGS=OFF);
 #   - the Debian source and binary package built and checked, lintian included
 #     (scripts/check-package.sh), and installed into a fresh root of this release
 #     (scripts/check-clean-install.sh);
@@ -40,6 +41,15 @@ stage_done "the sanitizer build and its suites"
 # its headless suites.
 build_and_test "$root/build-nox11" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_X11=OFF -DFP_E2E_TESTS=OFF
 stage_done "the build without X11 and its suites"
+# The fault suites as on a platform without floating-point status flags (WebAssembly):
+# the checked evaluation of each step's formulas alone finds its faults and names the first.
+fault_suites="tst_checked tst_start tst_run tst_wave_set tst_packet_plots"
+cmake -S "$root" -B "$root/build-noflags" -G Ninja -DFP_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFP_FAULT_FLAGS=OFF -DFP_E2E_TESTS=OFF
+# shellcheck disable=SC2086
+cmake --build "$root/build-noflags" -j"$jobs" --target $fault_suites
+ctest --test-dir "$root/build-noflags" --output-on-failure --timeout 600 -j1 -R "^(${fault_suites// /|})\$"
+stage_done "the fault suites without status flags"
 
 # The Debian package on this release. Its build-time suites are those that ran above,
 # so the package is built without them (nocheck); the other release's build runs them.

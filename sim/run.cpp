@@ -61,7 +61,7 @@ bool BuildWaveSet(TSimulationState& s, const ControlPanel& panel) {
 void ComposeFrame(FrameCache& cache, TSimulationState& s, int StepIndex, raster::TBitmap& bitmap,
                   const PlotSwitches& sw, double spreading, double alpha2) {
     DrawPlotFrame(s, bitmap, sw);
-    if (!sw.Discrete) s.Sigma = Guarded([&] { return std::sqrt(s.SimTime * s.SimTime * spreading + alpha2); });
+    if (!sw.Discrete) s.Sigma = Guarded([&]<class T>(T) { return rtl::sqrt(T(s.SimTime) * s.SimTime * spreading + alpha2); });
     ComposeCurves(cache, s, StepIndex, bitmap, sw);
 }
 
@@ -126,13 +126,13 @@ RunInProgressScope::~RunInProgressScope() {
 void RunSimulation(double& startTime, const ControlPanel& panel) {
     RunInProgressScope inProgress;
     TSimulationState& s = SimulationState;
-    s.Alpha = Guarded([&] { return s.Planck / ((s.Mass * s.VelocityDispersion) * s.VelocityDispersion); });
+    s.Alpha = Guarded([&]<class T>(T) { return T(s.Planck) / ((T(s.Mass) * s.VelocityDispersion) * s.VelocityDispersion); });
     s.RunStarted = true;
-    const std::int64_t n0 = rtl::RoundToInt32(Guarded([&] { return startTime / s.TimeStep; }));
-    startTime = Guarded([&] { return startTime - s.TimeStep; });
-    const double alpha2 = Guarded([&] { return s.Alpha * s.Alpha; });
-    const double spreading = Guarded([&] { return (s.Planck * s.Planck) / 4 / s.Mass; });
-    s.K0 = Guarded([&] { return (s.Mass * s.Velocity0) / s.Planck; });
+    const std::int64_t n0 = rtl::RoundToInt32(Guarded([&]<class T>(T) { return T(startTime) / s.TimeStep; }));
+    startTime = Guarded([&]<class T>(T) { return T(startTime) - s.TimeStep; });
+    const double alpha2 = Guarded([&]<class T>(T) { return T(s.Alpha) * s.Alpha; });
+    const double spreading = Guarded([&]<class T>(T) { return (T(s.Planck) * s.Planck) / 4 / s.Mass; });
+    s.K0 = Guarded([&]<class T>(T) { return (T(s.Mass) * s.Velocity0) / s.Planck; });
     for (int key : {VK_ESCAPE, VK_BACK, VK_SPACE, VK_P, VK_F1}) GetAsyncKeyState(key);
     panel.Form2->SetCaption(kRunningCaption);
     const std::int64_t endCount = static_cast<std::int64_t>(s.StepCount) + n0;
@@ -148,7 +148,7 @@ void RunSimulation(double& startTime, const ControlPanel& panel) {
     while (!RunEndRequested() && (n < endCount || s.StepCount < 1)) {
         n = n + 1;
         const int stepIndex = static_cast<int>(n - 1);
-        startTime = Guarded([&] { return startTime + s.TimeStep; });
+        startTime = Guarded([&]<class T>(T) { return T(startTime) + s.TimeStep; });
         ComposeFrame(cache, s, stepIndex, frames.Bitmap(), ReadSwitches(panel), spreading, alpha2);
         frames.Present();
         if (g_frameObserver) g_frameObserver(stepIndex);

@@ -25,8 +25,8 @@ void ConvertParameters(const ControlPanel& panel) {
 
 void PlaceWalls() {
     TSimulationState& s = SimulationState;
-    const double right = rtl::FpGuarded([&] { return (s.PlotWidth * 9 / 10) / s.XZoom; });
-    const double left = rtl::FpGuarded([&] { return (s.PlotWidth / 10) / s.XZoom; });
+    const double right = rtl::FpGuarded([&]<class T>(T) { return T(s.PlotWidth * 9 / 10) / s.XZoom; });
+    const double left = rtl::FpGuarded([&]<class T>(T) { return T(s.PlotWidth / 10) / s.XZoom; });
     s.RightWallX = right;
     s.LeftWallX = left;
 }
@@ -41,7 +41,7 @@ void StartCommand(const ControlPanel& panel) {
     s.PlotWidth = panel.Form2->ClientWidth();
     s.PlotHeight = panel.Form2->ClientHeight();
     PlaceWalls();
-    if (rtl::FpGuarded([&] { return s.Mass * s.VelocityDispersion; }) == 0) {
+    if (rtl::FpGuarded([&]<class T>(T) { return T(s.Mass) * s.VelocityDispersion; }) == 0) {
         ShowMessage(kZeroMassDispersionMessage);
         return;
     }

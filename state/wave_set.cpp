@@ -2,15 +2,39 @@
 #include "state/wave_set.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/fpguard.h"
 #include "state/simulation_state.h"
+#include "state/wave_formulas.h"
+
+namespace {
+
+WaveEntry EntryOf(const WaveEntryAs<double>& e) { return {e.K, e.Omega, e.Amp}; }
+
+std::vector<WaveEntry> EntriesOf(const std::vector<WaveEntryAs<double>>& entries) {
+    std::vector<WaveEntry> result;
+    result.reserve(entries.size());
+    for (const WaveEntryAs<double>& e : entries) result.push_back(EntryOf(e));
+    return result;
+}
+
+// Builds the automatic or box-mode set aside and commits it with its count (and, for
+// the box modes, Alpha := L) only when no floating-point fault was raised; a fault
+// raises the error of the first one the build meets.
+void BuildAndCommit(TSimulationState& s, std::int32_t count, bool boxModes) {
+    const WaveBuildAs<double> build =
+        rtl::FpGuarded([&]<class T>(T) { return BuildWavesAs<T>(s, count, boxModes); });
+    s.Alpha = build.Alpha;
+    s.WaveCount = count;
+    for (std::size_t i = 0; i < build.Entries.size(); ++i)
+        StoreWaveEntry(s, static_cast<int>(i) + 1, EntryOf(build.Entries[i]));
+}
+
+}  // namespace
 
 WaveEntry WaveEntryOf(const TSimulationState& s, double k, double alpha) {
-    const double d = k - s.K0;
-    return {k, s.Planck * (k * k) / (2 * s.Mass), std::exp(-((d * d) * alpha))};
+    return EntryOf(WaveEntryFor<double>(s, k, alpha));
 }
 
 void StoreWaveEntry(TSimulationState& s, int n, const WaveEntry& entry) {
@@ -20,43 +44,12 @@ void StoreWaveEntry(TSimulationState& s, int n, const WaveEntry& entry) {
 }
 
 std::vector<WaveEntry> AutomaticWaves(const TSimulationState& s, int count) {
-    std::vector<WaveEntry> entries;
-    double dk = 0;
-    double k = s.K0;
-    if (count > 1) {
-        dk = (6 / std::sqrt(s.Alpha)) / (count - 1);
-        k = s.K0 - 3 / std::sqrt(s.Alpha) - dk;
-    }
-    for (int n = 1; n <= count; ++n) {
-        k = k + dk;
-        entries.push_back(WaveEntryOf(s, k, s.Alpha));
-    }
-    return entries;
+    return EntriesOf(AutomaticWavesAs<double>(s, count));
 }
 
 std::vector<WaveEntry> BoxModes(const TSimulationState& s, int count, double length) {
-    std::vector<WaveEntry> entries;
-    for (int n = 1; n <= count; ++n) entries.push_back(WaveEntryOf(s, n * std::numbers::pi / length, length));
-    return entries;
+    return EntriesOf(BoxModesAs<double>(s, count, length));
 }
-
-namespace {
-
-// Builds the automatic or box-mode set aside and commits it with its count (and, for
-// the box modes, Alpha := L) only when no floating-point fault was raised.
-void BuildAndCommit(TSimulationState& s, std::int32_t count, bool boxModes) {
-    rtl::ClearFpFaults();
-    double alpha = s.Alpha;
-    if (boxModes) alpha = s.RightWallX - s.LeftWallX;
-    rtl::Observe(alpha);
-    std::vector<WaveEntry> entries = boxModes ? BoxModes(s, count, alpha) : AutomaticWaves(s, count);
-    rtl::RaiseFpFaults();
-    s.Alpha = alpha;
-    s.WaveCount = count;
-    for (std::size_t i = 0; i < entries.size(); ++i) StoreWaveEntry(s, static_cast<int>(i) + 1, entries[i]);
-}
-
-}  // namespace
 
 WaveSetResult ChooseAndFillWaveSet(TSimulationState& s, const WaveSetChoice& choice) {
     if (!choice.Discrete) return WaveSetResult::Ready;

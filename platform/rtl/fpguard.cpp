@@ -4,12 +4,11 @@
 #include <cfenv>
 
 #include "platform/rtl/errors.h"
+#include "platform/rtl/fault_bits.h"
 
 namespace rtl {
 
 namespace {
-
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // Keeps the compiler from moving memory accesses across a flag operation. The
 // guarded values themselves are made observable by Observe() at the call site.
@@ -19,27 +18,38 @@ inline void CompilerBarrier() {
 
 }  // namespace
 
+#if FP_FAULT_FLAGS
+
 void ClearFpFaults() {
     CompilerBarrier();
-    std::feclearexcept(kFaultFlags);
+    std::feclearexcept(kFaultBits);
     CompilerBarrier();
 }
 
 int TestFpFaults() {
     CompilerBarrier();
-    const int bits = std::fetestexcept(kFaultFlags);
+    const int bits = std::fetestexcept(kFaultBits);
     CompilerBarrier();
     return bits;
 }
 
+#else
+
+// Without status flags, the flags are the kinds of fault the checked operations met.
+void ClearFpFaults() { ClearCheckedFaults(); }
+
+int TestFpFaults() { return CheckedFaults(); }
+
+#endif
+
 void RaiseFpFault(int bits) {
-    if (bits & FE_INVALID) {
+    if (bits & kFaultInvalid) {
         throw EInvalidOp();
     }
-    if (bits & FE_DIVBYZERO) {
+    if (bits & kFaultZeroDivide) {
         throw EZeroDivide();
     }
-    if (bits & FE_OVERFLOW) {
+    if (bits & kFaultOverflow) {
         throw EOverflow();
     }
 }

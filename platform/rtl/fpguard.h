@@ -4,10 +4,30 @@
 // clears the status flags, does its work and then raises the error that matches
 // a flag: invalid operation, division by zero or overflow (underflow and inexact
 // are ignored). The flags are per thread.
+//
+// A step written over its number type (a callable taking a double or an rtl::Checked
+// value, see checked.h) names its first fault: when the flags show faults of more
+// than one kind, the step is evaluated once more with every operation checked, and
+// the error of the first fault in the order of its operations is raised.
+//
+// Built with FP_FAULT_FLAGS=0 (a platform without status flags, such as WebAssembly)
+// the flags are this thread's record of checked operations: a step over its number
+// type is first evaluated checked, which decides whether it faults at all, and then
+// with double. Guarded code that is not written over its number type detects nothing
+// in that build.
 #include <type_traits>
 #include <utility>
 
+#include "platform/rtl/checked.h"
+
+#ifndef FP_FAULT_FLAGS
+#define FP_FAULT_FLAGS 1
+#endif
+
 namespace rtl {
+
+// Whether this build reads the processor's status flags.
+inline constexpr bool kHasFaultFlags = FP_FAULT_FLAGS != 0;
 
 // Clears FE_INVALID, FE_DIVBYZERO and FE_OVERFLOW.
 void ClearFpFaults();
@@ -30,20 +50,67 @@ inline T& Observe(T& value) {
     return value;
 }
 
+// Evaluates step with every operation checked and returns the first fault's bit (0
+// when none); the checked record is cleared before.
+template <class Step>
+int FirstFaultOf(Step& step) {
+    ClearCheckedFaults();
+    if constexpr (std::is_void_v<decltype(step(Checked{}))>) {
+        step(Checked{});
+    } else {
+        auto checked = step(Checked{});
+        Observe(checked);
+    }
+    const int first = FirstCheckedFault();
+    ClearCheckedFaults();
+    return first;
+}
+
+// Raises the first fault of a step whose evaluation left the fault bits set.
+template <class Step>
+void RaiseFirstFault(Step& step, int bits) {
+    const bool oneKind = (bits & (bits - 1)) == 0;
+    if (!oneKind) {
+        const int first = FirstFaultOf(step);
+        if (first != 0) bits = first;
+    }
+    RaiseFpFault(bits);
+}
+
 // Runs f with the flags cleared, observes its result (if any) and raises any fault.
 // A procedure without a result must leave its work in memory (the drawing routines do).
+// f is either a callable without arguments or a step over its number type, called as
+// f(double) and, to name or find its first fault, f(rtl::Checked).
 template <class F>
 auto FpGuarded(F&& f) {
-    ClearFpFaults();
-    if constexpr (std::is_void_v<decltype(std::forward<F>(f)())>) {
-        std::forward<F>(f)();
-        asm volatile("" : : : "memory");
-        RaiseFpFaults();
+    if constexpr (std::is_invocable_v<F&>) {
+        ClearFpFaults();
+        if constexpr (std::is_void_v<decltype(f())>) {
+            f();
+            asm volatile("" : : : "memory");
+            RaiseFpFaults();
+        } else {
+            auto result = f();
+            Observe(result);
+            RaiseFpFaults();
+            return result;
+        }
+    } else if constexpr (kHasFaultFlags) {
+        ClearFpFaults();
+        if constexpr (std::is_void_v<decltype(f(0.0))>) {
+            f(0.0);
+            asm volatile("" : : : "memory");
+            if (const int bits = TestFpFaults()) RaiseFirstFault(f, bits);
+        } else {
+            auto result = f(0.0);
+            Observe(result);
+            if (const int bits = TestFpFaults()) RaiseFirstFault(f, bits);
+            return result;
+        }
     } else {
-        auto result = std::forward<F>(f)();
-        Observe(result);
-        RaiseFpFaults();
-        return result;
+        if (const int first = FirstFaultOf(f)) RaiseFpFault(first);
+        ClearFpFaults();
+        return f(0.0);
     }
 }
 

@@ -2,12 +2,15 @@
 // The plot frame and the scan-and-draw convention shared by every curve routine.
 #include <QTest>
 
+#include <bit>
+#include <limits>
 #include <vector>
 
 #include "platform/raster/raster.h"
 #include "platform/rtl/errors.h"
 #include "platform/rtl/fpguard.h"
 #include "plots/frame_curves.h"
+#include "plots/pass_formulas.h"
 #include "plots/plot_canvas.h"
 #include "state/simulation_state.h"
 #include "tests/support/default_run.h"
@@ -239,6 +242,72 @@ private slots:
         QCOMPARE(s.MaxP, 5.0);
         QCOMPARE(s.MinIm, -6.0);
         QCOMPARE(s.MaxIm, 7.0);
+    }
+
+    // A scan or draw step raises the error of the first fault its arithmetic meets, in
+    // the order its formulas are written, with the status flags and without them.
+    void passesNameTheirFirstFault_data() {
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        QTest::addColumn<bool>("draw");
+        QTest::addColumn<int>("curve");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<bool>("severalKinds");
+        QTest::addColumn<QString>("message");
+        const QString invalid = QStringLiteral("Invalid floating point operation");
+        const QString overflow = QStringLiteral("Floating point overflow");
+        QTest::addRow("draw: v - lo and hi - lo overflow, then inf/inf")
+            << true << int(Curve::Im) << -1.6e308 << 1.6e308 << QList<double>{0, 1.6e308, -1e308} << true << overflow;
+        QTest::addRow("draw: hi - lo overflows alone")
+            << true << int(Curve::Re) << -1.6e308 << 1.6e308 << QList<double>{0, -1.6e308, -1.6e308} << false
+            << overflow;
+        QTest::addRow("draw: (v - lo) * h overflows alone")
+            << true << int(Curve::Im) << -1e307 << 1e307 << QList<double>{0, 1e307, 0} << false << overflow;
+        QTest::addRow("draw: P of a tiny maximum overflows")
+            << true << int(Curve::P) << 0.0 << 1e-310 << QList<double>{0, 1e300, 0} << false << overflow;
+        QTest::addRow("draw: in range") << true << int(Curve::Im) << -1.0 << 1.0 << QList<double>{0, 0.5, -1} << false
+                                        << "";
+        QTest::addRow("scan: NaN compared") << false << int(Curve::Im) << 0.0 << 0.0 << QList<double>{1, kNaN, 2}
+                                            << false << invalid;
+        QTest::addRow("scan: finite") << false << int(Curve::Re) << 0.0 << 0.0 << QList<double>{1, -1e308, 2} << false
+                                      << "";
+    }
+    void passesNameTheirFirstFault() {
+        QFETCH(bool, draw);
+        QFETCH(int, curve);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(QList<double>, values);
+        QFETCH(bool, severalKinds);
+        QFETCH(QString, message);
+        TSimulationState& s = SimulationState;
+        s.PlotWidth = static_cast<int>(values.size()) - 1;
+        s.PlotHeight = 10;
+        fixture::SetExtremes({hi, lo, hi, lo, hi});
+        const std::vector<double> columns(values.begin(), values.end());
+        TBitmap bitmap(s.PlotWidth + 1, s.PlotHeight);
+        auto step = [&]<class T>(T) {
+            if (draw)
+                DrawStep<T>(s, Curve(curve), columns, Switches(true, false), bitmap);
+            else
+                ScanStep<T>(s, Curve(curve), columns);
+        };
+        if (rtl::kHasFaultFlags) {  // the plain pass's flags: more than one kind where the order matters
+            rtl::ClearFpFaults();
+            step(0.0);
+            const int kinds = std::popcount(static_cast<unsigned>(rtl::TestFpFaults()));
+            rtl::ClearFpFaults();
+            QCOMPARE(kinds > 1, severalKinds);
+            QCOMPARE(kinds == 0, message.isEmpty());
+        }
+        QString raised;
+        try {
+            rtl::FpGuarded(step);
+        } catch (const rtl::EMathError& error) {
+            raised = QString::fromStdString(error.Message());
+        }
+        QCOMPARE(raised, message);
     }
 
     void imAndReShareOneRangeOnlyWhenBothAreChecked_data() {

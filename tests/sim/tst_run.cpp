@@ -316,7 +316,7 @@ private slots:
         onFrame_ = [&](int stepIndex) {
             if (stepIndex != 1) return;
             beforeFault = Form2->grab().toImage();
-            SimulationState.XZoom = 0;  // the next frame's columns are 0 / 0
+            SimulationState.XZoom = 0;  // the next frame's centre q / 0 divides by zero, then its columns are 0 / 0
         };
         QImage duringBox;
         BoxAnswerer boxes;
@@ -328,7 +328,7 @@ private slots:
         });
         ClickStart();
         QCOMPARE(frames_.size(), std::size_t(2));
-        QCOMPARE(QString::fromStdString(boxes.texts.back()), QStringLiteral("Invalid floating point operation."));
+        QCOMPARE(QString::fromStdString(boxes.texts.back()), QStringLiteral("Floating point division by zero."));
         QVERIFY(!beforeFault.isNull());
         QCOMPARE(duringBox, beforeFault);
         QCOMPARE(Form2->grab().toImage(), beforeFault);
@@ -389,6 +389,36 @@ private slots:
         QCOMPARE(frames_.size(), std::size_t(1));
         QCOMPARE(boxes.texts.back(), std::string("Continue with simulation ?"));
         QVERIFY(std::isfinite(SimulationState.MaxP) && SimulationState.MaxP > 0);
+    }
+
+
+    // Two box modes whose amplitudes are near 1e308 (negative X-Zoom), only "Im fi":
+    // the first frame's scan is finite, with MinIm = -MaxIm beyond 1e308; the draw
+    // pass's first column then overflows in v - lo and hi - lo before inf/inf is an
+    // invalid operation. The box names the first fault, the overflow.
+    void drawPassNamesItsFirstFault() {
+        SetSteps("1");
+        Form2->ShowMaximised();
+        const int width = Form2->ClientWidth();
+        // The box length L = (W*9 div 10 - W div 10) / X-Zoom that makes the amplitudes
+        // about 0.9e308 with the panel's other defaults.
+        const double zoom = -((width * 9 / 10) - (width / 10)) / 2.8361531611754231e7;
+        const std::vector<std::pair<TCheckBox*, bool>> boxes{{Form1->CheckBox4, true}, {Form1->CheckBox7, true},
+                                                             {Form1->CheckBox6, false}, {Form1->CheckBox1, false},
+                                                             {Form1->CheckBox3, false}};
+        for (const auto& [box, checked] : boxes) box->SetChecked(checked);
+        Form1->Edit9->SetText("2");
+        Form1->Edit8->SetText(QByteArray::number(zoom, 'g', 17).toStdString());
+        BoxAnswerer answers;
+        ClickStart();
+        for (const auto& [box, checked] : boxes) box->SetChecked(!checked);
+        Form1->Edit9->SetText("10");
+        Form1->Edit8->SetText("0.04");
+        const TSimulationState& s = SimulationState;
+        QVERIFY2(s.MaxIm > 1e308 && std::isfinite(s.MaxIm), "the scan is finite, its range too wide for a double");
+        QCOMPARE(s.MinIm, -s.MaxIm);
+        QCOMPARE(frames_.size(), std::size_t(0));
+        QCOMPARE(answers.texts, std::vector<std::string>{"Floating point overflow."});
     }
 
     void timeStepZeroFailsBeforeAnyFrame() {

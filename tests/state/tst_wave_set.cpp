@@ -176,7 +176,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addRow("automatic, negative mass") << -0.1 << 100.0 << 1000 << false << "10" << rtl::kInvalidOpMessage;
         QTest::addRow("automatic, negative Planck's") << 0.1 << -100.0 << 1000 << false << "1000" << rtl::kInvalidOpMessage;
-        QTest::addRow("box modes, box of length 0") << 0.1 << 100.0 << 1 << true << "3" << rtl::kInvalidOpMessage;
+        // k = pi / 0 divides by zero before (k - K0)^2 * 0 is invalid: the first fault names the box.
+        QTest::addRow("box modes, box of length 0") << 0.1 << 100.0 << 1 << true << "3" << rtl::kZeroDivideMessage;
         QTest::addRow("box modes, overflowing frequencies") << 1e-300 << 1e20 << 1000 << true << "5" << rtl::kOverflowMessage;
     }
     void faultingBuildLeavesTheSet() {

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The scan and draw passes' arithmetic, written once over its number type: double for
+// the passes themselves, rtl::Checked to find a pass's first fault (see
+// platform/rtl/fpguard.h). The operations are sequenced in the order the formulas are
+// written, so the first checked fault is the first a literal evaluation meets.
+#include <span>
+#include <type_traits>
+
+#include "platform/raster/raster.h"
+#include "platform/rtl/checked.h"
+#include "plots/plot_canvas.h"
+#include "state/simulation_state.h"
+
+template <class T>
+struct RangeAs {
+    T lo;
+    T hi;
+};
+
+// The Im/Re range (see PartRangeOf): the greater maximum, then the smaller minimum of
+// the two curves when both are checked, else the curve's own extremes.
+template <class T>
+RangeAs<T> PartRangeAs(const TSimulationState& s, Curve curve, const PlotSwitches& switches) {
+    if (SharesPartRange(curve, switches)) {
+        const T minIm = s.MinIm, minRe = s.MinRe, maxIm = s.MaxIm, maxRe = s.MaxRe;
+        const T hi = maxIm > maxRe ? maxIm : maxRe;
+        const T lo = minIm < minRe ? minIm : minRe;
+        return {lo, hi};
+    }
+    const CurveTraits traits = TraitsOf(curve);
+    return {traits.Min ? T(s.*traits.Min) : T(0), T(s.*traits.Max)};
+}
+
+// The P row before rounding: PlotHeight - (PlotHeight*P)/MaxP.
+template <class T>
+T DensityRowArgument(T v, double maxP, int height) {
+    const T h = height;
+    const T scaled = h * v;
+    return h - scaled / maxP;
+}
+
+// The Im/Re row before rounding: PlotHeight/2 - (((v-lo)*PlotHeight)/2)/(hi-lo).
+template <class T>
+T PartRowArgument(T v, RangeAs<T> range, int height) {
+    const T h = height;
+    const T half = h / 2;
+    const T offset = v - range.lo;
+    const T scaled = (offset * h) / 2;
+    const T width = range.hi - range.lo;
+    return half - scaled / width;
+}
+
+// The draw pass's columns: 1..PlotWidth, as far as there are values.
+template <class Visit>
+void ForDrawnColumns(const TSimulationState& s, std::span<const double> values, Visit visit) {
+    for (int i = 1; i <= s.PlotWidth && i < static_cast<int>(values.size()); ++i) visit(i, values[i]);
+}
+
+// The draw pass's arithmetic alone: the range, then every drawn column's row argument
+// (rounding a row to an integer cannot fault).
+template <class T>
+void DrawPassArithmetic(const TSimulationState& s, Curve curve, std::span<const double> values,
+                        const PlotSwitches& switches) {
+    switch (TraitsOf(curve).Scale) {
+        case CurveScale::Density:
+            if (s.MaxP == 0) return;
+            ForDrawnColumns(s, values, [&](int, double v) { DensityRowArgument<T>(v, s.MaxP, s.PlotHeight); });
+            return;
+        case CurveScale::Part: {
+            const RangeAs<T> range = PartRangeAs<T>(s, curve, switches);
+            if (range.hi == range.lo) return;
+            ForDrawnColumns(s, values, [&](int, double v) { PartRowArgument<T>(v, range, s.PlotHeight); });
+            return;
+        }
+    }
+}
+
+template <class T>
+struct ExtremesAs {
+    T max;
+    T min;
+};
+
+// The scan pass's comparisons over columns 0..PlotWidth (values not empty): the
+// maximum is replaced when greater, then the minimum when smaller.
+template <class T>
+ExtremesAs<T> ScanExtremes(std::span<const double> values) {
+    T maxValue = values[0];
+    T minValue = values[0];
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const T v = values[i];
+        if (v > maxValue) maxValue = v;
+        if (v < minValue) minValue = v;
+    }
+    return {maxValue, minValue};
+}
+
+// The run's scan and draw steps over their number type: with double the passes
+// themselves, with rtl::Checked their arithmetic alone, with nothing written.
+template <class T>
+void ScanStep(TSimulationState& s, Curve curve, std::span<const double> values) {
+    if constexpr (std::is_same_v<T, double>)
+        ScanCurve(s, curve, values);
+    else if (!values.empty())
+        ScanExtremes<T>(values);
+}
+
+template <class T>
+void DrawStep(const TSimulationState& s, Curve curve, std::span<const double> values, const PlotSwitches& switches,
+              raster::TBitmap& bitmap) {
+    if constexpr (std::is_same_v<T, double>)
+        DrawCurve(s, curve, values, switches, bitmap);
+    else
+        DrawPassArithmetic<T>(s, curve, values, switches);
+}
