@@ -46,7 +46,7 @@ stage_done "the build without X11 and its suites"
 DEB_BUILD_OPTIONS=nocheck "$root/scripts/check-package.sh" "$root/build-package"
 "$root/scripts/check-clean-install.sh" "$root"/build-package/free-particle_*.deb "$root/build-tests/shell/free-particle"
 stage_done "the package on this release"
-"$root/scripts/check-release.sh" "$root/build-release"
+"$root/scripts/check-release.sh" "$root/build-other-release"
 stage_done "the package on the other release"
 
 # The SIMD kernels for arm64 (NEON and the variable-length SVE targets), run under qemu.
