@@ -3,7 +3,8 @@
 # Installs what is missing, builds Free Particle with its tests and runs them all:
 #   - the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest;
 #   - the same suites built with the address and undefined-behaviour sanitizers;
-#   - the program built without X11 (-DFP_X11=OFF) and its headless suites;
+#   - the program built without X11 (-DFP_X11=OFF) where pkg-config finds no libxcb, and
+#     its headless suites;
 #   - the Debian source and binary package built and checked, lintian included
 #     (scripts/check-package.sh), and installed into a fresh root of this release
 #     (scripts/check-clean-install.sh);
@@ -31,14 +32,24 @@ build_and_test() {
   ctest --test-dir "$dir" --output-on-failure --timeout 600 -j1
 }
 
-build_and_test "$root/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Here every suite must be built: a missing test-only dependency stops the configure
+# step instead of leaving its suite out (FP_REQUIRE_ALL_TESTS).
+build_and_test "$root/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_REQUIRE_ALL_TESTS=ON
 stage_done "the test build and its suites"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF
+  build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF \
+  -DFP_REQUIRE_ALL_TESTS=ON
 stage_done "the sanitizer build and its suites"
-# The program without X11 (libxcb), as on a platform without X: it must build and pass
-# its headless suites.
-build_and_test "$root/build-nox11" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_X11=OFF -DFP_E2E_TESTS=OFF
+# The program without X11, configured as on a machine without libxcb (pkg-config finds
+# no xcb) and with no other option: it must build and pass its headless suites, and the
+# end-to-end suites, which need libxcb themselves, are left out. -U drops an
+# FP_E2E_TESTS=OFF that an older run left in the cache.
+# shellcheck source=scripts/lib/pkgconfig_without.sh
+source "$root/scripts/lib/pkgconfig_without.sh"
+no_xcb="$(mktemp -d)"
+trap 'rm -rf "$no_xcb"' EXIT
+PKG_CONFIG_LIBDIR="$(pkgconfig_without "$no_xcb" xcb)" \
+  build_and_test "$root/build-nox11" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_X11=OFF -UFP_E2E_TESTS
 stage_done "the build without X11 and its suites"
 
 # The Debian package on this release. Its build-time suites are those that ran above,
