@@ -41,7 +41,7 @@ QFont FirstInstalled(const QStringList& families, QFont::StyleHint style, int pi
 }  // namespace
 
 QColor ToQColor(raster::TColor color) {
-    return QColor(raster::Red(color), raster::GreenOf(color), raster::BlueOf(color));
+    return QColor(raster::RedOf(color), raster::GreenOf(color), raster::BlueOf(color));
 }
 
 raster::TColor ToTColor(const QColor& color) {
