@@ -3,6 +3,7 @@
 # Installs what is missing, builds Free Particle with its tests and runs them all:
 #   - the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest;
 #   - the same suites built with the address and undefined-behaviour sanitizers;
+#   - the compute and offscreen suites built with the thread sanitizer;
 #   - the program built without X11 (-DFP_X11=OFF) where pkg-config finds no libxcb, and
 #     its headless suites;
 #   - the Debian source and binary package built and checked, lintian included
@@ -25,11 +26,15 @@ stage_done() {
   stage_started=$SECONDS
 }
 
+# build_and_test <dir> <cmake options...> [-- <ctest options...>]
 build_and_test() {
-  local dir="$1"; shift
-  cmake -S "$root" -B "$dir" -G Ninja -DFP_BUILD_TESTS=ON "$@"
+  local dir="$1" options=() ctest_options=()
+  shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+  if [ $# -gt 0 ]; then shift; ctest_options=("$@"); fi
+  cmake -S "$root" -B "$dir" -G Ninja -DFP_BUILD_TESTS=ON "${options[@]}"
   cmake --build "$dir" -j"$jobs"
-  ctest --test-dir "$dir" --output-on-failure --timeout 600 -j1
+  ctest --test-dir "$dir" --output-on-failure --timeout 600 -j1 "${ctest_options[@]}"
 }
 
 # Here every suite must be built: a missing test-only dependency stops the configure
@@ -40,6 +45,13 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF \
   -DFP_REQUIRE_ALL_TESTS=ON
 stage_done "the sanitizer build and its suites"
+# The column worker and the threads Qt starts, under ThreadSanitizer: the compute and
+# offscreen suites. Qt's own libraries are not instrumented; tests/tsan.supp names the
+# reports that come from that alone.
+TSAN_OPTIONS="suppressions=$root/tests/tsan.supp second_deadlock_stack=1" \
+  build_and_test "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_TSAN=ON -DFP_E2E_TESTS=OFF \
+  -DFP_REQUIRE_ALL_TESTS=ON -- -L '^(compute|offscreen)$'
+stage_done "the thread-sanitizer build and its compute and offscreen suites"
 # The program without X11, configured as on a machine without libxcb (pkg-config finds
 # no xcb) and with no other option: it must build and pass its headless suites, and the
 # end-to-end suites, which need libxcb themselves, are left out. -U drops an
