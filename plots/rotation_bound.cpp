@@ -11,8 +11,9 @@
 namespace wave_sums {
 namespace {
 
-// Steps 2 and 3 of plots/EXACTNESS.md. Error model: rtl/error_model.h (u the unit roundoff, eta the subnormal step); glibc's
-// sin and cos are within one ulp, at most 2u for values in [-1, 1]. For term j,
+// Steps 2 and 3 of plots/EXACTNESS.md. Error model: platform/rtl/error_model.h (u the
+// unit roundoff, eta the subnormal step); glibc's sin and cos are within one ulp, at most
+// 2u for values in [-1, 1]. For term j,
 // Weight a_j is the largest factor its phasor components are multiplied by (the
 // amplitude, or the wall sum's weights), Phase bounds every quantity of its literal
 // phase at any column, Step is its rotation sigma_j per column. A column lies c < kTile

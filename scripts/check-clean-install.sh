@@ -15,7 +15,8 @@
 #      the same font files open, each from a package that came with it;
 #   5. apt-get remove, then purge: none of the package's files is left, and removing what
 #      came with it (autoremove) gives back the root's first set of packages.
-# The screenshots stay in <deb's folder>/clean-root/. Needs root (runs itself through
+# The screenshots stay in <deb's folder>/clean-root/, which must be new, empty or one
+# this script made (scripts/lib/output_dir.sh). Needs root (runs itself through
 # sudo otherwise) and the network to the Debian mirror.
 #   scripts/check-clean-install.sh [--reference-root DIR] <deb> <reference-binary>
 set -euo pipefail
@@ -25,6 +26,8 @@ if [ "$(id -u)" -ne 0 ]; then exec sudo -- "$0" "$@"; fi
 source "$root/scripts/lib/debian_root.sh"
 # shellcheck source=scripts/lib/stop.sh
 source "$root/scripts/lib/stop.sh"
+# shellcheck source=scripts/lib/output_dir.sh
+source "$root/scripts/lib/output_dir.sh"
 
 reference_root=""
 if [ "${1:-}" = "--reference-root" ]; then reference_root="$(realpath "$2")"; shift 2; fi
@@ -42,8 +45,7 @@ die() { echo "check-clean-install: $*" >&2; exit 1; }
 
 [ -x "$reference_root$reference" ] || die "no reference program at $reference_root$reference"
 out="$(dirname "$deb")/clean-root"
-rm -rf "$out"
-mkdir -p "$out"
+claim_output_dir "$out" scripts/check-clean-install.sh '*.png' '*.log' installed-packages 'fonts-*' || exit 1
 
 work="$(mktemp -d "${TMPDIR:-/var/tmp}/fp-clean-root.XXXXXX")"
 rootfs="$work/root"

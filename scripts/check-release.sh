@@ -12,7 +12,8 @@
 #   4. scripts/check-clean-install.sh with the build root's installed program as the
 #      reference: a second, minimal root of the release gets the package without
 #      recommended packages, and its control panel must be pixel-identical.
-# Logs stay in <output-folder>/ (default build-release). Needs root (runs itself through
+# Logs stay in <output-folder>/ (default build-other-release), which must be new, empty or one
+# this script made (scripts/lib/output_dir.sh). Needs root (runs itself through
 # sudo otherwise) and the network to the Debian mirror.
 #   scripts/check-release.sh [output-folder] [suite]
 set -euo pipefail
@@ -22,8 +23,12 @@ if [ "$(id -u)" -ne 0 ]; then exec sudo -- "$0" "$@"; fi
 source "$root/scripts/lib/debian_root.sh"
 # shellcheck source=scripts/lib/source_tree.sh
 source "$root/scripts/lib/source_tree.sh"
+# shellcheck source=scripts/lib/output_dir.sh
+source "$root/scripts/lib/output_dir.sh"
 
-out="$(realpath -m "${1:-$root/build-release}")"
+out="$(realpath -m "${1:-$root/build-other-release}")"
+claim_output_dir "$out" scripts/check-release.sh debootstrap.log check-package.log autopkgtest.log 'free-particle_*' ||
+  exit 1
 host="$(suite_of)"
 case "$host" in
   bookworm) other=trixie ;;
@@ -37,8 +42,6 @@ started=$SECONDS
 phase() { echo "[$((SECONDS - started)) s] $*"; }
 die() { echo "check-release: $*" >&2; exit 1; }
 
-rm -rf "$out"
-mkdir -p "$out"
 work="$(mktemp -d "${TMPDIR:-/var/tmp}/fp-release.XXXXXX")"
 build_root="$work/build-root"
 trap 'cleanup_roots "$work"' EXIT

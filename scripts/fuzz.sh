@@ -28,8 +28,11 @@ trap 'rm -rf "$work"' EXIT
 status=0
 for target in "${targets[@]}"; do
   findings="$build/findings/$target"
-  rm -rf "$findings"
+  # The last run's log and the inputs libFuzzer saved go; anything else put there stays.
   mkdir -p "$work/$target" "$findings"
+  for saved in "$findings"/{crash,leak,timeout,oom,slow-unit}-* "$findings/last-run.log"; do
+    if [ -f "$saved" ]; then rm -f -- "$saved"; fi
+  done
   cp "$root/fuzz/corpus/$target/"* "$work/$target/"
   log="$findings/last-run.log"
   options=()

@@ -6,15 +6,18 @@
 # The source tree is copied to <output-folder>/free-particle-<version>/ and built there,
 # so the results (.dsc, .tar.xz, .deb, .changes, .buildinfo) land in the output folder
 # and the checkout stays clean. DEB_BUILD_OPTIONS passes through (nocheck skips the
-# build-time suites).
+# build-time suites). The output folder must be new, empty or one this script made:
+# there only its earlier results are replaced (scripts/lib/output_dir.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-$root/build-package}")"
+# shellcheck source=scripts/lib/output_dir.sh
+source "$root/scripts/lib/output_dir.sh"
+claim_output_dir "$out" scripts/package.sh 'free-particle-[0-9]*' 'free-particle_*' || exit 1
 "$root/scripts/deps.sh" package >&2
 
 version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
 src="$out/free-particle-$version"
-rm -rf "$out"
 # shellcheck source=scripts/lib/source_tree.sh
 source "$root/scripts/lib/source_tree.sh"
 copy_source_tree "$root" "$src"

@@ -6,8 +6,10 @@
 # long as this script. The log of every run is kept in <build>/stress/<start time>/.
 #
 # The folder is brought up to date (cmake --build) before the rounds.
-# usage: scripts/stress.sh [-r ROUNDS] [-b BUSY] [BUILD_DIR]
-#   defaults: 20 rounds, 3 busy processes, build-tests; e.g. for the sanitizer build:
+# usage: scripts/stress.sh [-r ROUNDS] [-b BUSY] [-t SECONDS] [BUILD_DIR]
+#   defaults: 20 rounds, 3 busy processes, 600 s at most per run of a suite (as in
+#   scripts/test.sh; a suite's own TIMEOUT property wins), build-tests; e.g. for the
+#   sanitizer build:
 #   scripts/stress.sh -r 20 -b 3 build-asan
 # Exits with 0 when every run of every suite passed.
 set -euo pipefail
@@ -16,11 +18,13 @@ source "$(dirname "$0")/lib/stop.sh"
 
 rounds=20
 busy=3
-while getopts "r:b:h" opt; do
+timeout=600
+while getopts "r:b:t:h" opt; do
   case "$opt" in
     r) rounds="$OPTARG" ;;
     b) busy="$OPTARG" ;;
-    *) sed -n '2,11p' "$0"; exit 2 ;;
+    t) timeout="$OPTARG" ;;
+    *) sed -n '2,14p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -63,7 +67,7 @@ echo "stress: ${#suites[@]} suites of $build, $rounds rounds, $busy busy process
 for ((round = 1; round <= rounds; round++)); do
   for suite in "${suites[@]}"; do
     log="$logs/round-$round-$suite.log"
-    if ctest --test-dir "$build" -R "^${suite}\$" --verbose >"$log" 2>&1; then
+    if ctest --test-dir "$build" -R "^${suite}\$" --timeout "$timeout" --verbose >"$log" 2>&1; then
       passed[$suite]=$((passed[$suite] + 1))
     else
       failed[$suite]=$((failed[$suite] + 1))

@@ -3,7 +3,9 @@
 # Installs what is missing, builds Free Particle with its tests and runs them all:
 #   - the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest;
 #   - the same suites built with the address and undefined-behaviour sanitizers;
-#   - the program built without X11 (-DFP_X11=OFF) and its headless suites;
+#   - the compute and offscreen suites built with the thread sanitizer;
+#   - the program built without X11 (-DFP_X11=OFF) where pkg-config finds no libxcb, and
+#     its headless suites;
 #   - the fault suites built without floating-point status flags (-DFP_FAULT_FLAGS=OFF);
 #   - the Debian source and binary package built and checked, lintian included
 #     (scripts/check-package.sh), and installed into a fresh root of this release
@@ -25,21 +27,42 @@ stage_done() {
   stage_started=$SECONDS
 }
 
+# build_and_test <dir> <cmake options...> [-- <ctest options...>]
 build_and_test() {
-  local dir="$1"; shift
-  cmake -S "$root" -B "$dir" -G Ninja -DFP_BUILD_TESTS=ON "$@"
+  local dir="$1" options=() ctest_options=()
+  shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+  if [ $# -gt 0 ]; then shift; ctest_options=("$@"); fi
+  cmake -S "$root" -B "$dir" -G Ninja -DFP_BUILD_TESTS=ON "${options[@]}"
   cmake --build "$dir" -j"$jobs"
-  ctest --test-dir "$dir" --output-on-failure --timeout 600 -j1
+  ctest --test-dir "$dir" --output-on-failure --timeout 600 -j1 "${ctest_options[@]}"
 }
 
-build_and_test "$root/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Here every suite must be built: a missing test-only dependency stops the configure
+# step instead of leaving its suite out (FP_REQUIRE_ALL_TESTS).
+build_and_test "$root/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_REQUIRE_ALL_TESTS=ON
 stage_done "the test build and its suites"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF
+  build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF \
+  -DFP_REQUIRE_ALL_TESTS=ON
 stage_done "the sanitizer build and its suites"
-# The program without X11 (libxcb), as on a platform without X: it must build and pass
-# its headless suites.
-build_and_test "$root/build-nox11" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_X11=OFF -DFP_E2E_TESTS=OFF
+# The column worker and the threads Qt starts, under ThreadSanitizer: the compute and
+# offscreen suites. Qt's own libraries are not instrumented; tests/tsan.supp names the
+# reports that come from that alone.
+TSAN_OPTIONS="suppressions=$root/tests/tsan.supp second_deadlock_stack=1" \
+  build_and_test "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_TSAN=ON -DFP_E2E_TESTS=OFF \
+  -DFP_REQUIRE_ALL_TESTS=ON -- -L '^(compute|offscreen)$'
+stage_done "the thread-sanitizer build and its compute and offscreen suites"
+# The program without X11, configured as on a machine without libxcb (pkg-config finds
+# no xcb) and with no other option: it must build and pass its headless suites, and the
+# end-to-end suites, which need libxcb themselves, are left out. -U drops an
+# FP_E2E_TESTS=OFF that an older run left in the cache.
+# shellcheck source=scripts/lib/pkgconfig_without.sh
+source "$root/scripts/lib/pkgconfig_without.sh"
+no_xcb="$(mktemp -d)"
+trap 'rm -rf "$no_xcb"' EXIT
+PKG_CONFIG_LIBDIR="$(pkgconfig_without "$no_xcb" xcb)" \
+  build_and_test "$root/build-nox11" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_X11=OFF -UFP_E2E_TESTS
 stage_done "the build without X11 and its suites"
 # The fault suites as on a platform without floating-point status flags (WebAssembly):
 # the checked evaluation of each step's formulas alone finds its faults and names the first.
@@ -56,7 +79,7 @@ stage_done "the fault suites without status flags"
 DEB_BUILD_OPTIONS=nocheck "$root/scripts/check-package.sh" "$root/build-package"
 "$root/scripts/check-clean-install.sh" "$root"/build-package/free-particle_*.deb "$root/build-tests/shell/free-particle"
 stage_done "the package on this release"
-"$root/scripts/check-release.sh" "$root/build-release"
+"$root/scripts/check-release.sh" "$root/build-other-release"
 stage_done "the package on the other release"
 
 # The SIMD kernels for arm64 (NEON and the variable-length SVE targets), run under qemu.

@@ -32,7 +32,8 @@ std::vector<WaveEntry> AutomaticWaves(const TSimulationState& s, int count);
 // weighted with L in place of Alpha, L being the box length RightWallX - LeftWallX.
 std::vector<WaveEntry> BoxModes(const TSimulationState& s, int count, double length);
 
-// What BuildWaveSet reads from the control panel.
+// The control panel's choices that ChooseAndFillWaveSet reads: its three check boxes and
+// the count's text.
 struct WaveSetChoice {
     bool Discrete = false;     // "Discrete Representation"
     bool LeftWall = false;     // "Left Wall"

@@ -74,7 +74,7 @@ QFont Generic(QFont::StyleHint style) {
 }  // namespace
 
 QColor ToQColor(raster::TColor color) {
-    return QColor(raster::Red(color), raster::GreenOf(color), raster::BlueOf(color));
+    return QColor(raster::RedOf(color), raster::GreenOf(color), raster::BlueOf(color));
 }
 
 raster::TColor ToTColor(const QColor& color) {

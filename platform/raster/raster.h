@@ -23,7 +23,7 @@ inline constexpr TColor clYellow = 0xFFFF00;
 inline constexpr TColor clBlue = 0x0000FF;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-inline constexpr std::uint8_t Red(TColor c) { return (c >> 16) & 0xFF; }
+inline constexpr std::uint8_t RedOf(TColor c) { return (c >> 16) & 0xFF; }
 inline constexpr std::uint8_t GreenOf(TColor c) { return (c >> 8) & 0xFF; }
 inline constexpr std::uint8_t BlueOf(TColor c) { return c & 0xFF; }
 

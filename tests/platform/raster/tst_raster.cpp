@@ -276,7 +276,7 @@ void TestRaster::colourConstants()
     QFETCH(int, red);
     QFETCH(int, green);
     QFETCH(int, blue);
-    QCOMPARE(int(Red(color)), red);
+    QCOMPARE(int(RedOf(color)), red);
     QCOMPARE(int(GreenOf(color)), green);
     QCOMPARE(int(BlueOf(color)), blue);
     QCOMPARE(color, TColor(red << 16 | green << 8 | blue));
