@@ -246,9 +246,8 @@ MeasuredError MeasureRotationError(const Config& config) {
         SimulationState.SimTime = step * 7.0;
         const WaveColumnSums& literal =
             wall ? WallWaveSums(cache, SimulationState, leftWall) : FreeWaveSums(cache, SimulationState);
-        const WaveColumnSums& rotated =
-            wall ? WallWaveSums(cache, SimulationState, leftWall, SumMethod::Rotation)
-                 : FreeWaveSums(cache, SimulationState, SumMethod::Rotation);
+        const WaveColumnSums& rotated = wall ? WallWaveSums(cache, SimulationState, leftWall, SumMethod::Rotation)
+                                             : FreeWaveSums(cache, SimulationState, SumMethod::Rotation);
         for (std::size_t i = 0; i < literal.Re.size(); ++i) {
             const double error =
                 std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));

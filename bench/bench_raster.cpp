@@ -61,7 +61,8 @@ void BM_Frame(benchmark::State& state, bool keep) {
 void BM_ChangedArea(benchmark::State& state) {
     const Screen screen = kScreens[state.range(0)];
     const std::vector<raster::TBlock> blocks = Background(screen);
-    raster::TBitmap frames[2] = {raster::TBitmap(screen.width, screen.height), raster::TBitmap(screen.width, screen.height)};
+    raster::TBitmap frames[2] = {raster::TBitmap(screen.width, screen.height),
+                                 raster::TBitmap(screen.width, screen.height)};
     for (int i = 0; i < 2; ++i) {
         frames[i].Canvas().PaintBackground(blocks);
         DrawFrame(frames[i], i * 7);
@@ -73,7 +74,8 @@ void BM_ChangedArea(benchmark::State& state) {
         for (const raster::TRect& r : area) pixels += static_cast<long long>(r.x2 - r.x1) * (r.y2 - r.y1);
         benchmark::DoNotOptimize(pixels);
     }
-    state.counters["share_of_window"] = static_cast<double>(pixels) / (static_cast<double>(screen.width) * screen.height);
+    state.counters["share_of_window"] =
+        static_cast<double>(pixels) / (static_cast<double>(screen.width) * screen.height);
     state.SetLabel(std::to_string(screen.width) + "x" + std::to_string(screen.height));
 }
 

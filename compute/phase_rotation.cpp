@@ -36,8 +36,7 @@ HWY_INLINE void Turn(V& zRe, V& zIm, const V rRe, const V rIm) {
 
 // Term j's phasors at the columns [lane, lane + Lanes(d)) of the first group, z r^lane..,
 // and its turn from one group to the next, r^kGroup.
-HWY_INLINE void StartChain(D d, const Terms& t, std::size_t j, std::size_t lane, V& zRe, V& zIm, V& stepRe,
-                           V& stepIm) {
+HWY_INLINE void StartChain(D d, const Terms& t, std::size_t j, std::size_t lane, V& zRe, V& zIm, V& stepRe, V& stepIm) {
     const double* HWY_RESTRICT powRe = t.PowRe + j * kPowers;
     const double* HWY_RESTRICT powIm = t.PowIm + j * kPowers;
     zRe = hn::Set(d, t.SeedRe[j]);
@@ -110,8 +109,7 @@ HWY_INLINE void RunTerms(const Terms& t, std::size_t columns, double* HWY_RESTRI
     }
 }
 
-void AddTravellingTermsImpl(const Terms& t, std::size_t columns, double* HWY_RESTRICT re,
-                            double* HWY_RESTRICT im) {
+void AddTravellingTermsImpl(const Terms& t, std::size_t columns, double* HWY_RESTRICT re, double* HWY_RESTRICT im) {
     RunTerms(t, columns, re, im, [](V& accRe, V& accIm, const V zRe, const V zIm, std::size_t) {
         accRe = hn::Add(accRe, zRe);
         accIm = hn::Add(accIm, zIm);

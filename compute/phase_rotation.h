@@ -24,7 +24,7 @@ struct Terms {
     std::size_t Count = 0;
     const double* SeedRe = nullptr;  // phasor at the run's first column, per term
     const double* SeedIm = nullptr;
-    const double* PowRe = nullptr;   // r^0..r^8 per term: kPowers values per term
+    const double* PowRe = nullptr;  // r^0..r^8 per term: kPowers values per term
     const double* PowIm = nullptr;
     // Standing waves only: weights of the phasor's imaginary part (see AddStandingTerms).
     const double* WeightRe = nullptr;
@@ -40,9 +40,7 @@ void AddTravellingTerms(const Terms& terms, std::size_t columns, double* re, dou
 void AddStandingTerms(const Terms& terms, std::size_t columns, double* re, double* im);
 
 // Columns rounded up to whole groups.
-inline constexpr std::size_t PaddedColumns(std::size_t columns) {
-    return (columns + kGroup - 1) / kGroup * kGroup;
-}
+inline constexpr std::size_t PaddedColumns(std::size_t columns) { return (columns + kGroup - 1) / kGroup * kGroup; }
 
 // The instruction set the kernels use on this processor, by name ("AVX3", "AVX2", ...).
 const char* ActiveTargetName();

@@ -75,8 +75,7 @@ void DrawColumnLine(TCanvas& canvas, const EditorGeometry& g, int x) {
 // Column of entry j: (sqrt(Alpha)*S)*(WaveK[j]-K0) + C, rounded. A fault (Alpha < 0)
 // raises the platform error.
 int EntryColumn(const TSimulationState& s, const EditorGeometry& g, int j) {
-    const double column =
-        rtl::FpGuarded([&] { return (std::sqrt(s.Alpha) * g.S) * (s.WaveK[j] - s.K0) + g.C; });
+    const double column = rtl::FpGuarded([&] { return (std::sqrt(s.Alpha) * g.S) * (s.WaveK[j] - s.K0) + g.C; });
     return rtl::RoundToInt32(column);
 }
 
@@ -191,8 +190,8 @@ std::string EditorDescription(const TSimulationState& s, const TForm& form) {
     const EditorGeometry g = ReadGeometry(form);
     std::string text = "Wave number k across, amplitude up: the profile exp(-(k - K0)^2 Alpha)";
     if (s.Alpha > 0 && g.S > 0)
-        text += " about K0 = " + ReadableNumber(s.K0) + ", 1/sqrt(Alpha) = " + ReadableNumber(1 / std::sqrt(s.Alpha)) + " every " +
-                rtl::IntToStr(g.S) + " pixels";
+        text += " about K0 = " + ReadableNumber(s.K0) + ", 1/sqrt(Alpha) = " + ReadableNumber(1 / std::sqrt(s.Alpha)) +
+                " every " + rtl::IntToStr(g.S) + " pixels";
     text += ", with a line for each of the " + rtl::IntToStr(std::clamp(s.WaveCount, 0, MaxWaves)) +
             " plane waves in the set. The arrow keys move a marker; Enter or Space adds a plane wave at it.";
     return text;

@@ -66,8 +66,8 @@ void CheckInteger(const std::string& text, char separator, int flags) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const char separator = (data[0] & 1) ? ',' : '.';
-    const int flags = ((data[0] & 2) ? FE_INVALID : 0) | ((data[0] & 4) ? FE_DIVBYZERO : 0) |
-                      ((data[0] & 8) ? FE_OVERFLOW : 0);
+    const int flags =
+        ((data[0] & 2) ? FE_INVALID : 0) | ((data[0] & 4) ? FE_DIVBYZERO : 0) | ((data[0] & 8) ? FE_OVERFLOW : 0);
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     rtl::SetDecimalSeparator(separator);
     CheckDecimal(text, separator, flags);

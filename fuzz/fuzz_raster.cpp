@@ -72,8 +72,13 @@ Line Describe(i64 x0, i64 y0, i64 x1, i64 y1) {
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const i64 dMajor = xMajor ? dx : dy;
     const i64 dMinor = xMajor ? dy : dx;
-    return {xMajor,           xMajor ? x0 : y0, xMajor ? y0 : x0, dMajor < 0 ? -1 : 1, dMinor < 0 ? -1 : 1,
-            std::llabs(dMajor), std::llabs(dMinor)};
+    return {xMajor,
+            xMajor ? x0 : y0,
+            xMajor ? y0 : x0,
+            dMajor < 0 ? -1 : 1,
+            dMinor < 0 ? -1 : 1,
+            std::llabs(dMajor),
+            std::llabs(dMinor)};
 }
 
 void StampOnLine(RefBitmap& bitmap, const Line& line, i64 major, i64 minor, const Pen& pen) {
@@ -143,7 +148,7 @@ void ReferenceRectangle(RefBitmap& bitmap, i64 x1, i64 y1, i64 x2, i64 y2, TColo
         }
 }
 
-constexpr TColor kColors[] = {raster::clRed,  raster::clGreen,  raster::clBlue, raster::clGray,
+constexpr TColor kColors[] = {raster::clRed,   raster::clGreen, raster::clBlue, raster::clGray,
                               raster::clBlack, raster::clWhite, 0x123456,       raster::clOlive};
 
 TColor ColorOf(std::uint8_t byte) { return kColors[byte % std::size(kColors)]; }
@@ -155,8 +160,8 @@ std::int32_t Coordinate(ByteReader& in, int extent) {
         case 0: return static_cast<std::int8_t>(in.Byte());
         case 1: return in.Int32();
         case 2: {
-            const std::int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 1,
-                                             -1,        0,             extent,    extent - 1};
+            const std::int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 1, -1,
+                                             0,         extent,        extent - 1};
             return extremes[in.Byte() % std::size(extremes)];
         }
         default: return static_cast<std::int32_t>(static_cast<std::int16_t>((in.Byte() << 8) | in.Byte())) * 4099;

@@ -83,14 +83,10 @@ private:
     std::uint64_t state_;
 };
 
-std::uint16_t Word(ByteReader& in) {
-    return static_cast<std::uint16_t>((in.Byte() << 8) | in.Byte());
-}
+std::uint16_t Word(ByteReader& in) { return static_cast<std::uint16_t>((in.Byte() << 8) | in.Byte()); }
 
 // 10^e for e spread over [lo, hi] by a 16-bit word.
-double LogUniform(ByteReader& in, double lo, double hi) {
-    return std::pow(10.0, lo + (hi - lo) * Word(in) / 65535.0);
-}
+double LogUniform(ByteReader& in, double lo, double hi) { return std::pow(10.0, lo + (hi - lo) * Word(in) / 65535.0); }
 
 // A plot width: a tile edge (a multiple of 256, or one off it), 1..3, or any.
 int Width(ByteReader& in) {
@@ -107,9 +103,7 @@ double RawDouble(ByteReader& in) {
     return std::bit_cast<double>(bits);
 }
 
-double Signed(ByteReader& in, double magnitude) {
-    return (in.Byte() & 1) ? -magnitude : magnitude;
-}
+double Signed(ByteReader& in, double magnitude) { return (in.Byte() & 1) ? -magnitude : magnitude; }
 
 // The state a Start leaves for a run on the given plot: the particle, Alpha and K0, and
 // the walls where Start places them or anywhere.
@@ -189,7 +183,8 @@ void PickSet(ByteReader& in, int count) {
 // The largest |omega_j| of the set.
 double LargestOmega() {
     double omega = 0;
-    for (int n = 1; n <= SimulationState.WaveCount; ++n) omega = std::max(omega, std::fabs(SimulationState.WaveOmega[n]));
+    for (int n = 1; n <= SimulationState.WaveCount; ++n)
+        omega = std::max(omega, std::fabs(SimulationState.WaveOmega[n]));
     return omega;
 }
 
@@ -247,15 +242,18 @@ bool ReadCase(ByteReader& in, RunCase& c) {
         PickSet(in, c.count);
     } else if (c.kind == SetKind::Raw) {
         c.count = std::min(c.count, 8);
-        for (int n = 1; n <= c.count; ++n) StoreWaveEntry(SimulationState, n, WaveEntry{RawDouble(in), RawDouble(in), RawDouble(in)});
+        for (int n = 1; n <= c.count; ++n)
+            StoreWaveEntry(SimulationState, n, WaveEntry{RawDouble(in), RawDouble(in), RawDouble(in)});
         SimulationState.WaveCount = c.count;
     } else {
         rtl::ClearFpFaults();
-        std::vector<WaveEntry> entries = c.kind == SetKind::BoxModes
-                                             ? BoxModes(SimulationState, c.count, SimulationState.RightWallX - SimulationState.LeftWallX)
-                                             : AutomaticWaves(SimulationState, c.count);
+        std::vector<WaveEntry> entries =
+            c.kind == SetKind::BoxModes
+                ? BoxModes(SimulationState, c.count, SimulationState.RightWallX - SimulationState.LeftWallX)
+                : AutomaticWaves(SimulationState, c.count);
         if (rtl::TestFpFaults() != 0) return false;
-        for (std::size_t i = 0; i < entries.size(); ++i) StoreWaveEntry(SimulationState, static_cast<int>(i) + 1, entries[i]);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            StoreWaveEntry(SimulationState, static_cast<int>(i) + 1, entries[i]);
         SimulationState.WaveCount = c.count;
     }
     ChooseTimes(in, c);
@@ -290,13 +288,9 @@ PlotSwitches SwitchesOf(const RunCase& c) {
     return sw;
 }
 
-CurveValuesFn LiteralValues(const RunCase& c) {
-    return c.rightWall ? WallWavesValues : WavesValues;
-}
+CurveValuesFn LiteralValues(const RunCase& c) { return c.rightWall ? WallWavesValues : WavesValues; }
 
-CurveValuesFn DrawValues(const RunCase& c) {
-    return c.rightWall ? WallWavesDrawValues : WavesDrawValues;
-}
+CurveValuesFn DrawValues(const RunCase& c) { return c.rightWall ? WallWavesDrawValues : WavesDrawValues; }
 
 const WaveColumnSums& Sums(WaveSumCache& cache, const RunCase& c, SumMethod method) {
     return c.rightWall ? WallWaveSums(cache, SimulationState, c.leftWall, method)
@@ -325,9 +319,7 @@ std::int64_t ReferenceRow(const RunCase& c, Curve curve, double v) {
     return static_cast<std::int64_t>(std::clamp(std::nearbyint(r), -2147483648.0, 2147483647.0));
 }
 
-bool SameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // The rotated sums against the literal ones: within the bound, or the same bits.
 void CheckSums(WaveSumCache& cache, const RunCase& c, int frame) {
@@ -341,7 +333,8 @@ void CheckSums(WaveSumCache& cache, const RunCase& c, int frame) {
                      ": sums said to be literal differ from the literal ones");
             continue;
         }
-        const double error = std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));
+        const double error =
+            std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));
         if (!(error <= rotated.ErrorBound)) {
             char text[200];
             std::snprintf(text, sizeof text, "frame %d column %zu: |rotated - literal| %.17g above the bound %.17g",
@@ -385,9 +378,11 @@ bool CheckLaterFrame(FrameCache& cache, const RunCase& c, int frame) {
         ValuesAndFaults(cache, LiteralValues(c), curve, sw, literal);
         const int literalFaults = LiteralDrawFaults(c, curve);
         const int drawnFaults = ValuesAndFaults(cache, DrawValues(c), curve, sw, drawn);
-        const std::string where = "frame " + std::to_string(frame) + " curve " + std::to_string(static_cast<int>(curve));
+        const std::string where =
+            "frame " + std::to_string(frame) + " curve " + std::to_string(static_cast<int>(curve));
         if (literalFaults != drawnFaults)
-            Fail(where + ": fault flags " + std::to_string(drawnFaults) + " instead of " + std::to_string(literalFaults));
+            Fail(where + ": fault flags " + std::to_string(drawnFaults) + " instead of " +
+                 std::to_string(literalFaults));
         if (literalFaults != 0) {
             faulted = true;
             continue;

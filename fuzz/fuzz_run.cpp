@@ -53,11 +53,11 @@ constexpr std::size_t kMaxRawText = 16;
 
 // Texts a field is given besides raw bytes: the defaults, boundaries of the
 // conversions, and values outside the formulas' domain.
-const char* const kPresetTexts[] = {
-    "0.1", "5",      "0.1",    "1",          "0",           "1",      "0.04",  "100",  "10",    "-0.1",
-    "1e308", "1e-200", "-1",   "2.5",        "1000",        "1001",   "$3E8",  "0x3E9", " 3 ",   "",
-    "1e-320", "-5",   "0,1",   "1,5",        "2147483647",  "-2147483648", "1e-5", "0.5", "-100", "1e300",
-    "1e-308", "abc",  "1e-160", "3",         "-0",          "1e10",   "200",   "0.001", "7",     "1e5"};
+const char* const kPresetTexts[] = {"0.1",        "5",           "0.1",   "1",      "0",      "1",     "0.04",   "100",
+                                    "10",         "-0.1",        "1e308", "1e-200", "-1",     "2.5",   "1000",   "1001",
+                                    "$3E8",       "0x3E9",       " 3 ",   "",       "1e-320", "-5",    "0,1",    "1,5",
+                                    "2147483647", "-2147483648", "1e-5",  "0.5",    "-100",   "1e300", "1e-308", "abc",
+                                    "1e-160",     "3",           "-0",    "1e10",   "200",    "0.001", "7",      "1e5"};
 
 // The initial texts of Edit1..Edit9.
 const char* const kDefaultTexts[9] = {"0.1", "5", "0.1", "1", "0", "1", "100", "0.04", "10"};
@@ -248,8 +248,9 @@ constexpr Parameter kConversionOrder[8] = {{0, false}, {1, false}, {2, false}, {
 // The field each conversion stores into, as a double for the comparison.
 double StoredValue(int order) {
     const TSimulationState& s = SimulationState;
-    const double fields[8] = {s.Mass, s.Velocity0, s.VelocityDispersion, s.TimeStep,
-                              double(s.StepCount), double(s.DelayMs), s.XZoom, s.Planck};
+    const double fields[8] = {
+        s.Mass,  s.Velocity0, s.VelocityDispersion, s.TimeStep, double(s.StepCount), double(s.DelayMs),
+        s.XZoom, s.Planck};
     return fields[order];
 }
 
@@ -264,7 +265,8 @@ void CheckBoxesAreKnown(const StartCase& c) {
     using Kind = TMessageDialog::Kind;
     auto isConversionError = [&](const std::string& text) {
         for (const std::string& field : c.texts)
-            if (text == WithFullStop(reference::FloatMessage(field)) || text == WithFullStop(reference::IntegerMessage(field)))
+            if (text == WithFullStop(reference::FloatMessage(field)) ||
+                text == WithFullStop(reference::IntegerMessage(field)))
                 return true;
         return false;
     };
@@ -294,15 +296,15 @@ void CheckConversions(const StartCase& c, char separator) {
         const std::optional<double> expected =
             p.integer ? std::optional<double>(reference::ParseInteger(text)) : reference::ParseDecimal(text, separator);
         if (!expected) {
-            const std::string message =
-                p.integer ? reference::IntegerMessage(text) : reference::FloatMessage(text);
+            const std::string message = p.integer ? reference::IntegerMessage(text) : reference::FloatMessage(text);
             Require(g_session.frames == 0 && g_session.boxes.size() == 1 &&
                         g_session.boxes[0].kind == TMessageDialog::Kind::Error &&
                         g_session.boxes[0].text == WithFullStop(message),
                     "a rejected text must end the Start with: " + WithFullStop(message));
             return;
         }
-        Require(SameBits(StoredValue(order), *expected), "field " + std::to_string(order + 1) + " stored a wrong value");
+        Require(SameBits(StoredValue(order), *expected),
+                "field " + std::to_string(order + 1) + " stored a wrong value");
     }
     // With every parameter converted, the only text left to reject is the plane-wave
     // count, read at run start in the discrete representation.
@@ -335,7 +337,8 @@ void LogStart(const StartCase& c) {
     const char* answers[] = {"closed", "OK", "Yes", "No"};
     char rest[128];
     std::snprintf(rest, sizeof rest, " checks 0x%02x answer %s frames %d flips %02x %02x %02x %02x look %d\n", c.checks,
-                  answers[int(c.answer)], c.frameBudget, c.flips[0], c.flips[1], c.flips[2], c.flips[3], int(c.haveALook));
+                  answers[int(c.answer)], c.frameBudget, c.flips[0], c.flips[1], c.flips[2], c.flips[3],
+                  int(c.haveALook));
     g_session.log += line + rest;
 }
 
@@ -377,9 +380,10 @@ std::string WriteScreenConfig() {
     char path[] = "/tmp/fuzz_run_screen_XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0) return {};
-    const std::string json = "{\"screens\": [{\"name\": \"fuzz\", \"x\": 0, \"y\": 0, \"width\": " +
-                             std::to_string(kScreenWidth) + ", \"height\": " + std::to_string(kScreenHeight) +
-                             ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+    const std::string json =
+        "{\"screens\": [{\"name\": \"fuzz\", \"x\": 0, \"y\": 0, \"width\": " + std::to_string(kScreenWidth) +
+        ", \"height\": " + std::to_string(kScreenHeight) +
+        ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
     const bool written = write(fd, json.data(), json.size()) == static_cast<ssize_t>(json.size());
     close(fd);
     return written ? std::string(path) : std::string();

@@ -141,8 +141,6 @@ inline std::optional<std::int32_t> ParseInteger(std::string_view text) {
 inline std::string FloatMessage(const std::string& text) {
     return "'" + text + "' is not a valid floating point value";
 }
-inline std::string IntegerMessage(const std::string& text) {
-    return "'" + text + "' is not a valid integer value";
-}
+inline std::string IntegerMessage(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
 
 }  // namespace reference

@@ -13,8 +13,8 @@ constexpr long kMinTermsPerThreadSplit = 20000;
 // flags). Each unit's arithmetic is the same whichever thread does it.
 template <class Part>
 inline int ForHalves(int count, long termCount, Part part) {
-    const bool split = count >= 2 && static_cast<long>(count) * termCount >= kMinTermsPerThreadSplit &&
-                       ColumnWorker::HasSecondCore();
+    const bool split =
+        count >= 2 && static_cast<long>(count) * termCount >= kMinTermsPerThreadSplit && ColumnWorker::HasSecondCore();
     if (!split) {
         part(0, count);
         return 0;
@@ -22,6 +22,5 @@ inline int ForHalves(int count, long termCount, Part part) {
     const int mid = count / 2;
     return FrameWorker().RunBoth([&] { part(0, mid); }, [&] { part(mid, count); });
 }
-
 
 }  // namespace wave_sums

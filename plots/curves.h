@@ -22,9 +22,7 @@ enum class Curve {
 };
 
 // Reached only with a value that is no Curve.
-[[noreturn]] inline void NoSuchCurve() {
-    std::abort();
-}
+[[noreturn]] inline void NoSuchCurve() { std::abort(); }
 
 // The drawing order P, Im, Re: the curve drawn after curve, none after the last.
 constexpr std::optional<Curve> NextCurve(Curve curve) {
@@ -118,8 +116,7 @@ struct PlotSwitches {
 // The curve table.
 constexpr CurveTraits TraitsOf(Curve curve) {
     switch (curve) {
-        case Curve::P:
-            return {&PlotSwitches::P, raster::clRed, CurveScale::Density, &TSimulationState::MaxP, nullptr};
+        case Curve::P: return {&PlotSwitches::P, raster::clRed, CurveScale::Density, &TSimulationState::MaxP, nullptr};
         case Curve::Im:
             return {&PlotSwitches::ImFi, raster::clGreen, CurveScale::Part, &TSimulationState::MaxIm,
                     &TSimulationState::MinIm};
@@ -130,10 +127,6 @@ constexpr CurveTraits TraitsOf(Curve curve) {
     NoSuchCurve();
 }
 
-inline bool IsChecked(Curve curve, const PlotSwitches& switches) {
-    return switches.*TraitsOf(curve).CheckBox;
-}
+inline bool IsChecked(Curve curve, const PlotSwitches& switches) { return switches.*TraitsOf(curve).CheckBox; }
 
-inline raster::TColor CurveColor(Curve curve) {
-    return TraitsOf(curve).Color;
-}
+inline raster::TColor CurveColor(Curve curve) { return TraitsOf(curve).Color; }

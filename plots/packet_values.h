@@ -25,21 +25,21 @@ struct PacketQuantitiesAs {
     T K0;
     T RightWallX;
 
-    int q;           // PlotWidth div 4
-    T x0;        // q / XZoom: the packet centre at SimTime 0
-    T c;         // x0 - RightWallX: that centre relative to the wall
-    T Sigma2;    // Sigma * Sigma
-    T Drift;     // Velocity0 * SimTime: the centre's travel so far
+    int q;     // PlotWidth div 4
+    T x0;      // q / XZoom: the packet centre at SimTime 0
+    T c;       // x0 - RightWallX: that centre relative to the wall
+    T Sigma2;  // Sigma * Sigma
+    T Drift;   // Velocity0 * SimTime: the centre's travel so far
 
     bool HasComponents;
-    T A;         // sqrt(pi / Sigma)
-    T B;         // (Planck * SimTime) / (2 * Mass)
-    T s;         // (Planck * SimTime) / ((2 * Mass) * Sigma), clamped to [-1, 1]
-    T S;         // asin(s)
-    T C;         // acos(Alpha / Sigma)
-    T phi;       // C when S > 0, else 2 pi - C
-    T QConst;    // ((4 * Alpha^2) * K0^2) * B
-    T QSlope;    // (4 * K0) * Alpha^2
+    T A;       // sqrt(pi / Sigma)
+    T B;       // (Planck * SimTime) / (2 * Mass)
+    T s;       // (Planck * SimTime) / ((2 * Mass) * Sigma), clamped to [-1, 1]
+    T S;       // asin(s)
+    T C;       // acos(Alpha / Sigma)
+    T phi;     // C when S > 0, else 2 pi - C
+    T QConst;  // ((4 * Alpha^2) * K0^2) * B
+    T QSlope;  // (4 * K0) * Alpha^2
 };
 
 using PacketQuantities = PacketQuantitiesAs<double>;

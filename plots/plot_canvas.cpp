@@ -27,9 +27,7 @@ std::vector<raster::TBlock> FrameBlocks(const TSimulationState& s, const PlotSwi
 }
 
 // Reached only with a value that is no CurveScale.
-[[noreturn]] void NoSuchScale() {
-    std::abort();
-}
+[[noreturn]] void NoSuchScale() { std::abort(); }
 
 }  // namespace
 
@@ -75,9 +73,7 @@ RowMapping::RowMapping(const TSimulationState& state, Curve curve, const PlotSwi
     if (scale_ == CurveScale::Part) range_ = PartRangeOf(state, curve, switches);
 }
 
-int RowMapping::Row(double v) const {
-    return rtl::RoundToInt32(Constant() ? ConstantRow() : Argument(v));
-}
+int RowMapping::Row(double v) const { return rtl::RoundToInt32(Constant() ? ConstantRow() : Argument(v)); }
 
 bool RowMapping::Constant() const {
     switch (scale_) {
@@ -160,9 +156,10 @@ bool RowMapping::MayChangeRow(double v, double error) const {
     constexpr double kNoOverflow = 0x1p1020;
     const double reach = (std::fabs(v) + error + base) * (1 + height_ + slope) + height_;
     if (!(reach <= kNoOverflow)) return true;
-    const double bound = (slope * (1 + kSlopeRounding) + rtl::kSubnormalStep) * error +
-                         kMappingRoundings * rtl::kUnitRoundoff * (std::fabs(r) + height_ + slope * (std::fabs(v) + base)) +
-                         kMappingUnderflows * rtl::kSubnormalStep * (1 + slope);
+    const double bound =
+        (slope * (1 + kSlopeRounding) + rtl::kSubnormalStep) * error +
+        kMappingRoundings * rtl::kUnitRoundoff * (std::fabs(r) + height_ + slope * (std::fabs(v) + base)) +
+        kMappingUnderflows * rtl::kSubnormalStep * (1 + slope);
     const double margin = std::max(kMinMargin, kMarginFactor * bound);
     if (!std::isfinite(r) || !std::isfinite(margin)) return true;
     return rtl::RoundToInt32(r - margin) != rtl::RoundToInt32(r + margin);

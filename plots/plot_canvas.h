@@ -78,8 +78,8 @@ private:
 };
 
 // Draw pass over precomputed values (columns 0..PlotWidth; column 0 is not drawn).
-void DrawCurve(const TSimulationState& state, Curve curve, std::span<const double> values,
-               const PlotSwitches& switches, raster::TBitmap& Bitmap);
+void DrawCurve(const TSimulationState& state, Curve curve, std::span<const double> values, const PlotSwitches& switches,
+               raster::TBitmap& Bitmap);
 
 // The curve routine contract. On StepIndex 0 the curve's scan pass has left its values
 // in the cache (frame_curves.h) and they are drawn; on later frames drawValues computes

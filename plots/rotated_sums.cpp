@@ -44,7 +44,8 @@ bool AllFinite(const std::vector<double>& values) {
 
 // Whether the rotation applies: finite inputs, phases and sums far from overflow.
 bool RotationApplies(const SumInputs& in, const TermScales& terms) {
-    if (!std::isfinite(in.Geometry.XZoom) || in.Geometry.XZoom == 0 || !std::isfinite(in.SimTime) || !std::isfinite(in.Geometry.RightWallX))
+    if (!std::isfinite(in.Geometry.XZoom) || in.Geometry.XZoom == 0 || !std::isfinite(in.SimTime) ||
+        !std::isfinite(in.Geometry.RightWallX))
         return false;
     if (!AllFinite(in.K) || !AllFinite(in.Omega) || !AllFinite(in.Amp) || !AllFinite(terms.Step)) return false;
     double weights = 0;

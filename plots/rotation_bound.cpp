@@ -39,8 +39,8 @@ constexpr double kEndpoints = 1 + std::numbers::sqrt2;
 constexpr double kComplexProduct = 3;
 // Each of r^1..r^kGroup: sin and cos of the step (2 sqrt 2 u in modulus) compounded up to
 // kGroup times, and up to kGroup - 1 complex products.
-constexpr double kPowerError = phase_rotation::kGroup * 2 * std::numbers::sqrt2 +
-                               (phase_rotation::kGroup - 1) * kComplexProduct;
+constexpr double kPowerError =
+    phase_rotation::kGroup * 2 * std::numbers::sqrt2 + (phase_rotation::kGroup - 1) * kComplexProduct;
 // Complex products of a column's chain, seed * r^l * (r^kGroup)^g: at most one per group.
 constexpr double kChainProducts = kTile / phase_rotation::kGroup;
 // The chain's error relative to the seed: the powers' errors (r^l once, r^kGroup g

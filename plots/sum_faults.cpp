@@ -9,6 +9,4 @@ int SumFaults::Of(Curve curve, int firstColumn) const {
     return flags;
 }
 
-bool SumFaults::Empty() const {
-    return Always == 0 && Terms == CurveFlags{} && Columns.empty();
-}
+bool SumFaults::Empty() const { return Always == 0 && Terms == CurveFlags{} && Columns.empty(); }

@@ -48,9 +48,7 @@ int FaultsOf(F&& f) {
     return flags;
 }
 
-inline CurveFlags SameForAll(int flags) {
-    return CurveFlags::Filled(flags);
-}
+inline CurveFlags SameForAll(int flags) { return CurveFlags::Filled(flags); }
 
 // The flags of the sums a curve forms (P both, Im the imaginary, Re the real one),
 // given those of each sum alone.

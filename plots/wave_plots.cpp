@@ -123,8 +123,8 @@ void WallWavesValues(FrameCache& cache, const TSimulationState& state, Curve cur
     ZeroOnTheWalls(ColumnGeometry::Of(state, switches.LeftWall), curve, kFirstScannedColumn, out);
 }
 
-void WallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve,
-                         const PlotSwitches& switches, std::vector<double>& out) {
+void WallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                         std::vector<double>& out) {
     const WaveColumnSums& sums = WallWaveSums(cache.Sums, state, switches.LeftWall, SumMethod::Rotation);
     const ColumnGeometry g = ColumnGeometry::Of(state, switches.LeftWall);
     FillFromSums(curve, sums, kFirstDrawnColumn, out);

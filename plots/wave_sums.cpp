@@ -25,14 +25,10 @@ struct wave_sums::FrameSource {
 namespace {
 
 // Entries in use: WaveCount clamped to 0..MaxWaves.
-int EntryCount(std::int32_t waveCount) {
-    return std::clamp<std::int32_t>(waveCount, 0, MaxWaves);
-}
+int EntryCount(std::int32_t waveCount) { return std::clamp<std::int32_t>(waveCount, 0, MaxWaves); }
 
 // Bitwise equality, so that -0 and +0 differ and a NaN equals itself.
-bool SameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 bool SameEntries(const std::vector<double>& cached, const double* current) {
     return cached.empty() || std::memcmp(cached.data(), current, cached.size() * sizeof(double)) == 0;
@@ -110,8 +106,8 @@ void Compute(FrameSource& source, WaveColumnSums& sums, const Family& family, Su
 
 // Returns the cache's sums for the state's inputs, computing them when an input has
 // changed; the caller's flags are left as they were.
-const WaveColumnSums& CachedSums(WaveSumCache::Entry& cache, const TSimulationState& state, bool leftWall, const Family& family,
-                                 SumMethod method) {
+const WaveColumnSums& CachedSums(WaveSumCache::Entry& cache, const TSimulationState& state, bool leftWall,
+                                 const Family& family, SumMethod method) {
     if (cache.Source && SameInputs(cache.Source->Inputs, state, leftWall)) return cache.Sums;
     cache.Source.reset();
     auto source = std::make_shared<FrameSource>();

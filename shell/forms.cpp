@@ -98,11 +98,11 @@ TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
     CheckBox5->setEnabled(false);
     Button2->setEnabled(false);
 
-    SetTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, CheckBox1, CheckBox2, CheckBox3, Edit8,
-                 CheckBox4, Edit9, CheckBox5, Button2, CheckBox6, Button1, CheckBox7});
+    SetTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, CheckBox1, CheckBox2, CheckBox3, Edit8, CheckBox4,
+                 Edit9, CheckBox5, Button2, CheckBox6, Button1, CheckBox7});
     // Each edit is named by the caption beside it.
-    const std::pair<TLabel*, TEdit*> captions[] = {{Label5, Edit1}, {Label2, Edit2}, {Label6, Edit3},
-                                                   {Label7, Edit4}, {Label8, Edit5}, {Label9, Edit6},
+    const std::pair<TLabel*, TEdit*> captions[] = {{Label5, Edit1}, {Label2, Edit2},  {Label6, Edit3},
+                                                   {Label7, Edit4}, {Label8, Edit5},  {Label9, Edit6},
                                                    {Label4, Edit7}, {Label11, Edit8}, {Label12, Edit9}};
     for (const auto& [label, edit] : captions) label->setBuddy(edit);
     // The panels take no focus; these keys press them.
@@ -122,7 +122,7 @@ TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
 }
 
 ControlPanel TForm1::Panel() const {
-    return ControlPanel{Edit1,     Edit2,     Edit3,     Edit4,     Edit5,     Edit6,     Edit7,     Edit8,    Edit9,
+    return ControlPanel{Edit1,     Edit2,     Edit3,     Edit4,     Edit5,     Edit6,     Edit7,     Edit8, Edit9,
                         CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, Form2};
 }
 
@@ -218,7 +218,8 @@ TForm3::TForm3() : TForm("Define k-distribution ", 544, 375) {
     Button1 = new TButton(this, "OK", 240, 274, 75, 25);
     Marker = new TKeyboardMarker(this);
     Marker->Describe = [this](int x, int) { return EditorPointText(SimulationState, *this, x); };
-    Marker->setAccessibleDescription(QStringLiteral("Enter or Space adds a plane wave here; the arrow keys move the marker."));
+    Marker->setAccessibleDescription(
+        QStringLiteral("Enter or Space adds a plane wave here; the arrow keys move the marker."));
     Marker->WatchArrowsOn(Button1);
     SetTabOrder({Button1, Marker});
     AccessibleDescription = [this] { return EditorDescription(SimulationState, *this); };

@@ -61,7 +61,8 @@ bool BuildWaveSet(TSimulationState& s, const ControlPanel& panel) {
 void ComposeFrame(FrameCache& cache, TSimulationState& s, int StepIndex, raster::TBitmap& bitmap,
                   const PlotSwitches& sw, double spreading, double alpha2) {
     DrawPlotFrame(s, bitmap, sw);
-    if (!sw.Discrete) s.Sigma = Guarded([&]<class T>(T) { return rtl::sqrt(T(s.SimTime) * s.SimTime * spreading + alpha2); });
+    if (!sw.Discrete)
+        s.Sigma = Guarded([&]<class T>(T) { return rtl::sqrt(T(s.SimTime) * s.SimTime * spreading + alpha2); });
     ComposeCurves(cache, s, StepIndex, bitmap, sw);
 }
 
@@ -126,7 +127,8 @@ RunInProgressScope::~RunInProgressScope() {
 void RunSimulation(double& startTime, const ControlPanel& panel) {
     RunInProgressScope inProgress;
     TSimulationState& s = SimulationState;
-    s.Alpha = Guarded([&]<class T>(T) { return T(s.Planck) / ((T(s.Mass) * s.VelocityDispersion) * s.VelocityDispersion); });
+    s.Alpha =
+        Guarded([&]<class T>(T) { return T(s.Planck) / ((T(s.Mass) * s.VelocityDispersion) * s.VelocityDispersion); });
     s.RunStarted = true;
     const std::int64_t n0 = rtl::RoundToInt32(Guarded([&]<class T>(T) { return T(startTime) / s.TimeStep; }));
     startTime = Guarded([&]<class T>(T) { return T(startTime) - s.TimeStep; });

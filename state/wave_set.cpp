@@ -23,8 +23,7 @@ std::vector<WaveEntry> EntriesOf(const std::vector<WaveEntryAs<double>>& entries
 // the box modes, Alpha := L) only when no floating-point fault was raised; a fault
 // raises the error of the first one the build meets.
 void BuildAndCommit(TSimulationState& s, std::int32_t count, bool boxModes) {
-    const WaveBuildAs<double> build =
-        rtl::FpGuarded([&]<class T>(T) { return BuildWavesAs<T>(s, count, boxModes); });
+    const WaveBuildAs<double> build = rtl::FpGuarded([&]<class T>(T) { return BuildWavesAs<T>(s, count, boxModes); });
     s.Alpha = build.Alpha;
     s.WaveCount = count;
     for (std::size_t i = 0; i < build.Entries.size(); ++i)

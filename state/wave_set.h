@@ -35,10 +35,10 @@ std::vector<WaveEntry> BoxModes(const TSimulationState& s, int count, double len
 // The control panel's choices that ChooseAndFillWaveSet reads: its three check boxes and
 // the count's text.
 struct WaveSetChoice {
-    bool Discrete = false;     // "Discrete Representation"
-    bool LeftWall = false;     // "Left Wall"
-    bool Manual = false;       // "Manual Definition"
-    std::string CountText;     // text of "Number of Plane Waves"
+    bool Discrete = false;  // "Discrete Representation"
+    bool LeftWall = false;  // "Left Wall"
+    bool Manual = false;    // "Manual Definition"
+    std::string CountText;  // text of "Number of Plane Waves"
 };
 
 enum class WaveSetResult { Ready, TooMany };

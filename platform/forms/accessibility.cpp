@@ -59,7 +59,8 @@ QAccessibleInterface* PanelInterface(TPanel* panel) {
 }
 
 QAccessibleInterface* MarkerInterface(TKeyboardMarker* marker) {
-    return new PressableAccessible(marker, [marker] { return Q(marker->Name()); }, [marker] { marker->PressLater(); });
+    return new PressableAccessible(
+        marker, [marker] { return Q(marker->Name()); }, [marker] { marker->PressLater(); });
 }
 
 // A box of the program: an alert named by its title (Qt 6.11's own widget interface

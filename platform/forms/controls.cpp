@@ -108,7 +108,9 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event) {
 
 void TPanel::Click() { RunIfSet(OnClick); }
 
-void TPanel::ClickLater() { QTimer::singleShot(0, this, [this] { Click(); }); }
+void TPanel::ClickLater() {
+    QTimer::singleShot(0, this, [this] { Click(); });
+}
 
 void TPanel::SetShortcut(const QKeySequence& keys) {
     shortcut_ = keys;

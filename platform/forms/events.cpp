@@ -139,7 +139,7 @@ void ResetKeyboardLatch() { Latches().clear(); }
 namespace {
 QPointer<QEventLoop> g_waitLoop;
 bool g_wakeRequested = false;
-}
+}  // namespace
 
 void Sleep(int ms) {
     g_wakeRequested = false;

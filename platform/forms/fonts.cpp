@@ -89,9 +89,9 @@ QColor ButtonFaceColor() { return QApplication::palette().color(QPalette::Button
 // narrow face.
 QFont DefaultFormFont() {
     constexpr int kPixelSize = 11;
-    if (const std::optional<QString> narrow = FirstInstalled({QStringLiteral("MS Sans Serif"),
-                                                              QStringLiteral("Liberation Sans Narrow"),
-                                                              QStringLiteral("Arial Narrow")}))
+    if (const std::optional<QString> narrow =
+            FirstInstalled({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                            QStringLiteral("Arial Narrow")}))
         return Sized(QFont(*narrow), QFont::SansSerif, kPixelSize);
     if (const std::optional<QFont> condensed = FirstCondensedSans())
         return NarrowedToLayoutDigits(Sized(*condensed, QFont::SansSerif, kPixelSize));
@@ -100,7 +100,8 @@ QFont DefaultFormFont() {
 }
 
 QFont PanelFont() {
-    const std::optional<QString> face = FirstInstalled({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+    const std::optional<QString> face =
+        FirstInstalled({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
     QFont font = Sized(face ? QFont(*face) : Generic(QFont::Serif), QFont::Serif, 16);
     font.setBold(true);
     return font;

@@ -22,8 +22,8 @@ TMouseButton ToMouseButton(Qt::MouseButton button) {
 
 // The bitmap's pixels as an image, without copying; valid while the bitmap lives.
 QImage ImageView(const raster::TBitmap& bitmap) {
-    return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
-                  bitmap.BytesPerLine(), QImage::Format_RGB32);
+    return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(), bitmap.BytesPerLine(),
+                  QImage::Format_RGB32);
 }
 
 // The area of the client to repaint when next replaces previous as the picture.

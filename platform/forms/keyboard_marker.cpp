@@ -45,7 +45,8 @@ void TKeyboardMarker::Reset() {
 }
 
 void TKeyboardMarker::MoveBy(int dx, int dy) {
-    const QPoint next = placed_ ? position_ + QPoint(dx, dy) : QPoint(form_->ClientWidth() / 2, form_->ClientHeight() / 2);
+    const QPoint next =
+        placed_ ? position_ + QPoint(dx, dy) : QPoint(form_->ClientWidth() / 2, form_->ClientHeight() / 2);
     position_ = QPoint(std::clamp(next.x(), 0, std::max(form_->ClientWidth() - 1, 0)),
                        std::clamp(next.y(), 0, std::max(form_->ClientHeight() - 1, 0)));
     placed_ = true;
@@ -61,7 +62,9 @@ void TKeyboardMarker::Press() {
     form_->MouseDown(TMouseButton::mbLeft, Qt::NoModifier, position_.x(), position_.y());
 }
 
-void TKeyboardMarker::PressLater() { QTimer::singleShot(0, this, [this] { Press(); }); }
+void TKeyboardMarker::PressLater() {
+    QTimer::singleShot(0, this, [this] { Press(); });
+}
 
 void TKeyboardMarker::WatchArrowsOn(QWidget* control) { control->installEventFilter(this); }
 

@@ -87,7 +87,8 @@ std::optional<std::string> ChoosePlatformPlugin(const EnvironmentLookup& env, co
 
 std::optional<std::string> PlatformStartFailure(const EnvironmentLookup& env, const DisplayProbes& probes) {
     const std::string requested = env("QT_QPA_PLATFORM");
-    const std::vector<std::string> plugins = requested.empty() ? std::vector<std::string>{"xcb"} : PluginNames(requested);
+    const std::vector<std::string> plugins =
+        requested.empty() ? std::vector<std::string>{"xcb"} : PluginNames(requested);
     if (plugins.empty()) return std::nullopt;  // only separators: Qt's default applies
     std::string causes;
     bool needsX = false;
@@ -109,14 +110,17 @@ std::optional<std::string> PlatformStartFailure(const EnvironmentLookup& env, co
 }
 
 void SelectPlatformPlugin() {
-    if (const std::optional<std::string> plugin = ChoosePlatformPlugin(ProcessEnvironment, window_system::XDisplayReachable))
+    if (const std::optional<std::string> plugin =
+            ChoosePlatformPlugin(ProcessEnvironment, window_system::XDisplayReachable))
         setenv("QT_QPA_PLATFORM", plugin->c_str(), 1);
 }
 
 std::optional<std::string> PlatformStartFailure() {
-    const DisplayProbes probes{
-        [] { return window_system::XProbeAvailable() ? std::optional<bool>(window_system::XDisplayReachable())
-                                                     : std::nullopt; },
-        WaylandCompositorReachable};
+    const DisplayProbes probes{[] {
+                                   return window_system::XProbeAvailable()
+                                              ? std::optional<bool>(window_system::XDisplayReachable())
+                                              : std::nullopt;
+                               },
+                               WaylandCompositorReachable};
     return PlatformStartFailure(ProcessEnvironment, probes);
 }

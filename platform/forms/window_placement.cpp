@@ -62,9 +62,7 @@ void FillScreenWithoutWindowManager(QWidget& window) {
 
 }  // namespace
 
-bool WindowSystemPlacesWindows() {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+bool WindowSystemPlacesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 void WatchUserInputForFront() { window_system::WatchUserInput(); }
 

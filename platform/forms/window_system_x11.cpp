@@ -54,8 +54,8 @@ Reply<T> Owned(T* reply) {
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    const auto reply = Owned(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    const auto reply = Owned(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
@@ -102,7 +102,8 @@ bool WindowManagerRuns() {
     const auto checkWindow = [&](xcb_window_t window) -> xcb_window_t {
         const auto reply =
             Owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
-        if (!reply || reply->format != 32 || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) < 4)
+        if (!reply || reply->format != 32 || reply->type != XCB_ATOM_WINDOW ||
+            xcb_get_property_value_length(reply.get()) < 4)
             return XCB_WINDOW_NONE;
         return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
     };

@@ -18,17 +18,11 @@ namespace {
 
 std::atomic<char> g_decimalSeparator{'.'};
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsSign(char c) {
-    return c == '+' || c == '-';
-}
+bool IsSign(char c) { return c == '+' || c == '-'; }
 
-bool IsDecimalDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Value of c as a digit in base 10 or 16 (either case), or -1.
 int DigitValue(char c, int base) {
@@ -108,8 +102,7 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
     if (pos < text.size() && (text[pos] == '$' || text[pos] == 'x' || text[pos] == 'X')) {
         base = 16;
         pos += 1;
-    } else if (pos + 1 < text.size() && text[pos] == '0' &&
-               (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+    } else if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
         base = 16;
         pos += 2;
     }
@@ -129,13 +122,9 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 
 }  // namespace
 
-char DecimalSeparator() {
-    return g_decimalSeparator.load(std::memory_order_relaxed);
-}
+char DecimalSeparator() { return g_decimalSeparator.load(std::memory_order_relaxed); }
 
-void SetDecimalSeparator(char separator) {
-    g_decimalSeparator.store(separator, std::memory_order_relaxed);
-}
+void SetDecimalSeparator(char separator) { g_decimalSeparator.store(separator, std::memory_order_relaxed); }
 
 void InitDecimalSeparatorFromLocale() {
     // A separator longer than one byte (a multi-byte character) cannot be matched
@@ -147,8 +136,7 @@ void InitDecimalSeparatorFromLocale() {
 }
 
 double StrToFloat(const std::string& text) {
-    const std::optional<std::string> normalized =
-        NormalizeDecimal(TrimBlanks(text), DecimalSeparator());
+    const std::optional<std::string> normalized = NormalizeDecimal(TrimBlanks(text), DecimalSeparator());
     if (normalized) {
         const double value = ConvertCLocale(*normalized);
         if (!std::isinf(value)) return value;
@@ -161,8 +149,6 @@ std::int32_t StrToInt(const std::string& text) {
     throw EConvertError(InvalidIntegerMessage(text));
 }
 
-std::string IntToStr(std::int64_t value) {
-    return std::to_string(value);
-}
+std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
 }  // namespace rtl

@@ -16,8 +16,6 @@ inline constexpr double kSubnormalStep = 0x1p-1074;
 
 // Higham's gamma_n = n u / (1 - n u): recursive summation of n terms t_j is within
 // gamma_n sum |t_j| of the exact sum (for n u < 1).
-inline constexpr double Gamma(double n) {
-    return n * kUnitRoundoff / (1 - n * kUnitRoundoff);
-}
+inline constexpr double Gamma(double n) { return n * kUnitRoundoff / (1 - n * kUnitRoundoff); }
 
 }  // namespace rtl

@@ -11,9 +11,7 @@ std::string InvalidFloatMessage(const std::string& text) {
     return "'" + text + "' is not a valid floating point value";
 }
 
-std::string InvalidIntegerMessage(const std::string& text) {
-    return "'" + text + "' is not a valid integer value";
-}
+std::string InvalidIntegerMessage(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
 
 std::string ErrorBoxText(const std::string& message) {
     // Characters compare as unsigned bytes, so letters, digits and any byte of a

@@ -12,9 +12,7 @@ namespace {
 
 // Keeps the compiler from moving memory accesses across a flag operation. The
 // guarded values themselves are made observable by Observe() at the call site.
-inline void CompilerBarrier() {
-    asm volatile("" : : : "memory");
-}
+inline void CompilerBarrier() { asm volatile("" : : : "memory"); }
 
 }  // namespace
 
@@ -54,8 +52,6 @@ void RaiseFpFault(int bits) {
     }
 }
 
-void RaiseFpFaults() {
-    RaiseFpFault(TestFpFaults());
-}
+void RaiseFpFaults() { RaiseFpFault(TestFpFaults()); }
 
 }  // namespace rtl

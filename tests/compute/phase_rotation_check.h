@@ -44,8 +44,8 @@ struct TermSet {
     }
 
     phase_rotation::Terms Terms() const {
-        return {SeedRe.size(), SeedRe.data(), SeedIm.data(), PowRe.data(), PowIm.data(), WeightRe.data(),
-                WeightIm.data()};
+        return {SeedRe.size(), SeedRe.data(),   SeedIm.data(),  PowRe.data(),
+                PowIm.data(),  WeightRe.data(), WeightIm.data()};
     }
 };
 
@@ -63,7 +63,8 @@ inline void Phasor(const TermSet& t, std::size_t j, std::size_t c, double& re, d
     re = t.SeedRe[j];
     im = t.SeedIm[j];
     Times(re, im, t.PowRe[j * kPowers + c % kGroup], t.PowIm[j * kPowers + c % kGroup]);
-    for (std::size_t s = 0; s < c / kGroup; ++s) Times(re, im, t.PowRe[j * kPowers + kGroup], t.PowIm[j * kPowers + kGroup]);
+    for (std::size_t s = 0; s < c / kGroup; ++s)
+        Times(re, im, t.PowRe[j * kPowers + kGroup], t.PowIm[j * kPowers + kGroup]);
 }
 
 // Column c's sums, added to (re, im) in entry order.

@@ -204,10 +204,11 @@ private slots:
         ColumnWorker worker;
         volatile double zero = 0;
         double quotient = 0;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, worker.RunBoth([] {}, [&] {
-            quotient = 1 / zero;
-            throw std::runtime_error("worker failed");
-        }));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, worker.RunBoth([] {},
+                                                                    [&] {
+                                                                        quotient = 1 / zero;
+                                                                        throw std::runtime_error("worker failed");
+                                                                    }));
         QVERIFY(std::isinf(quotient));
         QCOMPARE(worker.RunBoth([] {}, [] {}), 0);
     }

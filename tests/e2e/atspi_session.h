@@ -35,8 +35,8 @@ public:
     // XSession's later commands and program. False with the step that failed.
     bool Start(QString* error) {
         bus_.setProcessEnvironment(x_.Environment());
-        bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                    QStringLiteral("--print-address=1")});
+        bus_.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!bus_.waitForStarted(5000)) return Fail(error, QStringLiteral("dbus-daemon did not start"));
         QByteArray address;
         WaitUntil(
@@ -118,12 +118,12 @@ public:
                             events);
         if (!listener_.waitForStarted(5000)) return false;
         return WaitUntil(
-            [&] {
-                listener_.waitForReadyRead(50);
-                heard_ += listener_.readAllStandardOutput();
-                return heard_.startsWith("ready\n") || listener_.state() != QProcess::Running;
-            },
-            10000) &&
+                   [&] {
+                       listener_.waitForReadyRead(50);
+                       heard_ += listener_.readAllStandardOutput();
+                       return heard_.startsWith("ready\n") || listener_.state() != QProcess::Running;
+                   },
+                   10000) &&
                heard_.startsWith("ready\n");
     }
 

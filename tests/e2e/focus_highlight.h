@@ -15,11 +15,11 @@
 namespace e2e {
 
 struct FocusHighlight {
-    QRect bounds;             // of the pixels that differ
-    int changed = 0;          // pixels that differ
-    bool closed = false;      // every row and column of the bounds has a changed pixel
-    int outlinePixels = 0;    // the outermost changed pixel of each row and column
-    double minContrast = 0;   // least contrast of an outline pixel against the background
+    QRect bounds;            // of the pixels that differ
+    int changed = 0;         // pixels that differ
+    bool closed = false;     // every row and column of the bounds has a changed pixel
+    int outlinePixels = 0;   // the outermost changed pixel of each row and column
+    double minContrast = 0;  // least contrast of an outline pixel against the background
     double medianContrast = 0;
 };
 
@@ -47,8 +47,10 @@ inline FocusHighlight MeasureFocusHighlight(const QImage& focused, const QImage&
                 if (first < 0) first = x;
                 last = x;
             }
-        if (first < 0) closed = false;
-        else outline.insert(outline.end(), {QPoint(first, y), QPoint(last, y)});
+        if (first < 0)
+            closed = false;
+        else
+            outline.insert(outline.end(), {QPoint(first, y), QPoint(last, y)});
     }
     for (int x = b.left(); x <= b.right(); ++x) {
         int first = -1, last = -1;
@@ -57,10 +59,13 @@ inline FocusHighlight MeasureFocusHighlight(const QImage& focused, const QImage&
                 if (first < 0) first = y;
                 last = y;
             }
-        if (first < 0) closed = false;
-        else outline.insert(outline.end(), {QPoint(x, first), QPoint(x, last)});
+        if (first < 0)
+            closed = false;
+        else
+            outline.insert(outline.end(), {QPoint(x, first), QPoint(x, last)});
     }
-    std::sort(outline.begin(), outline.end(), [](QPoint a, QPoint c) { return a.y() != c.y() ? a.y() < c.y() : a.x() < c.x(); });
+    std::sort(outline.begin(), outline.end(),
+              [](QPoint a, QPoint c) { return a.y() != c.y() ? a.y() < c.y() : a.x() < c.x(); });
     outline.erase(std::unique(outline.begin(), outline.end()), outline.end());
     std::vector<double> ratios;
     for (const QPoint p : outline) ratios.push_back(fixture::ContrastRatio(QColor(focused.pixel(p)), background));
@@ -76,7 +81,9 @@ inline FocusHighlight MeasureFocusHighlight(const QImage& focused, const QImage&
 // every pixel within `width` of its edge has the colour; the first found, scanning
 // rows from the top.
 inline std::optional<QRect> FindRing(const QImage& image, QRgb colour, int width, QSize minSize) {
-    const auto is = [&](int x, int y) { return image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF); };
+    const auto is = [&](int x, int y) {
+        return image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    };
     const auto run = [&](int x, int y, int dx, int dy) {
         int n = 0;
         while (is(x + n * dx, y + n * dy)) ++n;

@@ -42,32 +42,30 @@ struct Control {
 };
 
 namespace panel {
-inline const Control Edit1{{16, 29, 33, 21}, Control::Kind::Edit};  // Mass
-inline const Control Edit2{{14, 52, 35, 21}, Control::Kind::Edit};  // Initial Velocity
-inline const Control Edit3{{14, 76, 35, 21}, Control::Kind::Edit};  // Initial Velocity Dispersion
-inline const Control Edit4{{14, 100, 35, 21}, Control::Kind::Edit};  // Time Step
-inline const Control Edit5{{14, 124, 35, 21}, Control::Kind::Edit};  // Number of Time Steps
-inline const Control Edit6{{16, 148, 35, 21}, Control::Kind::Edit};  // Delay
-inline const Control Edit7{{176, 30, 21, 21}, Control::Kind::Edit};  // Planck's
-inline const Control Edit8{{16, 174, 35, 21}, Control::Kind::Edit};  // X-Zoom
-inline const Control Edit9{{342, 32, 29, 21}, Control::Kind::Edit};  // Number of Plane Waves
-inline const Control CheckBox1{{256, 34, 47, 17}, Control::Kind::CheckBox};  // P
-inline const Control CheckBox2{{256, 48, 53, 17}, Control::Kind::CheckBox};  // Im fi
-inline const Control CheckBox3{{256, 62, 47, 17}, Control::Kind::CheckBox};  // Re fi
-inline const Control CheckBox4{{342, 8, 145, 17}, Control::Kind::CheckBox};  // Discrete Representation
+inline const Control Edit1{{16, 29, 33, 21}, Control::Kind::Edit};            // Mass
+inline const Control Edit2{{14, 52, 35, 21}, Control::Kind::Edit};            // Initial Velocity
+inline const Control Edit3{{14, 76, 35, 21}, Control::Kind::Edit};            // Initial Velocity Dispersion
+inline const Control Edit4{{14, 100, 35, 21}, Control::Kind::Edit};           // Time Step
+inline const Control Edit5{{14, 124, 35, 21}, Control::Kind::Edit};           // Number of Time Steps
+inline const Control Edit6{{16, 148, 35, 21}, Control::Kind::Edit};           // Delay
+inline const Control Edit7{{176, 30, 21, 21}, Control::Kind::Edit};           // Planck's
+inline const Control Edit8{{16, 174, 35, 21}, Control::Kind::Edit};           // X-Zoom
+inline const Control Edit9{{342, 32, 29, 21}, Control::Kind::Edit};           // Number of Plane Waves
+inline const Control CheckBox1{{256, 34, 47, 17}, Control::Kind::CheckBox};   // P
+inline const Control CheckBox2{{256, 48, 53, 17}, Control::Kind::CheckBox};   // Im fi
+inline const Control CheckBox3{{256, 62, 47, 17}, Control::Kind::CheckBox};   // Re fi
+inline const Control CheckBox4{{342, 8, 145, 17}, Control::Kind::CheckBox};   // Discrete Representation
 inline const Control CheckBox5{{344, 62, 103, 17}, Control::Kind::CheckBox};  // Manual Definition
-inline const Control CheckBox6{{256, 80, 75, 17}, Control::Kind::CheckBox};  // Right Wall
+inline const Control CheckBox6{{256, 80, 75, 17}, Control::Kind::CheckBox};   // Right Wall
 inline const Control CheckBox7{{256, 102, 77, 17}, Control::Kind::CheckBox};  // Left Wall
-inline const Control Button1{{392, 82, 69, 25}, Control::Kind::Button};  // Have a Look
-inline const Control Button2{{342, 82, 45, 25}, Control::Kind::Button};  // Define
-inline const Control Panel1{{12, 198, 83, 31}, Control::Kind::Button};  // Start
-inline const Control Panel2{{12, 234, 83, 31}, Control::Kind::Button};  // Quit
+inline const Control Button1{{392, 82, 69, 25}, Control::Kind::Button};       // Have a Look
+inline const Control Button2{{342, 82, 45, 25}, Control::Kind::Button};       // Define
+inline const Control Panel1{{12, 198, 83, 31}, Control::Kind::Button};        // Start
+inline const Control Panel2{{12, 234, 83, 31}, Control::Kind::Button};        // Quit
 }  // namespace panel
 
 // Where the tests leave their screenshots and the program's output.
-inline QString ArtifactPath(const QString& name) {
-    return QStringLiteral(E2E_ARTIFACT_DIR) + QLatin1Char('/') + name;
-}
+inline QString ArtifactPath(const QString& name) { return QStringLiteral(E2E_ARTIFACT_DIR) + QLatin1Char('/') + name; }
 
 // Keeps a screenshot for a person to look at; the image is returned unchanged.
 inline QImage SaveArtifact(const QImage& image, const QString& name) {
@@ -110,7 +108,8 @@ public:
         qInfo("the control panel was not active %d ms after it appeared (active window: %s); clicking its title bar",
               kActivationMs, qPrintable(x_.ActiveWindow()));
         if (!x_.ClickTitleBar(panel_) || !x_.WaitForActive(panel_, kActivationMs))
-            return Fail(QStringLiteral("the control panel did not become active, not even after a click on its title bar"));
+            return Fail(
+                QStringLiteral("the control panel did not become active, not even after a click on its title bar"));
         return true;
     }
 

@@ -18,7 +18,8 @@ namespace {
 // Every object of the tree, depth first.
 void ForEachNode(const QJsonObject& node, const std::function<void(const QJsonObject&)>& visit) {
     visit(node);
-    for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray()) ForEachNode(child.toObject(), visit);
+    for (const QJsonValue& child : node.value(QStringLiteral("children")).toArray())
+        ForEachNode(child.toObject(), visit);
 }
 
 // An object's role, the value of an AT-SPI role constant; -1 when it has none.
@@ -36,9 +37,9 @@ QJsonObject FindNode(const QJsonObject& tree, int role, const QString& name) {
 
 // The AT-SPI role constants the tests compare with, by their pyatspi names: role names
 // differ between releases of AT-SPI, the constants do not.
-const QStringList kRoleConstants{QStringLiteral("ROLE_TEXT"),  QStringLiteral("ROLE_CHECK_BOX"),
+const QStringList kRoleConstants{QStringLiteral("ROLE_TEXT"),        QStringLiteral("ROLE_CHECK_BOX"),
                                  QStringLiteral("ROLE_PUSH_BUTTON"), QStringLiteral("ROLE_FRAME"),
-                                 QStringLiteral("ROLE_ALERT"), QStringLiteral("ROLE_UNKNOWN"),
+                                 QStringLiteral("ROLE_ALERT"),       QStringLiteral("ROLE_UNKNOWN"),
                                  QStringLiteral("ROLE_INVALID")};
 
 QStringList Strings(const QJsonValue& value) {
@@ -140,7 +141,8 @@ private slots:
             if (RoleOf(node) != Role("ROLE_FRAME")) return;
             const QString name = node.value(QStringLiteral("name")).toString();
             const QString description = node.value(QStringLiteral("description")).toString();
-            if (name == kRunningCaption) QVERIFY2(description.startsWith("The wave function along x"), qPrintable(description));
+            if (name == kRunningCaption)
+                QVERIFY2(description.startsWith("The wave function along x"), qPrintable(description));
             if (name == QStringLiteral("Define k-distribution "))
                 QVERIFY2(description.startsWith("Wave number k across"), qPrintable(description));
         });
@@ -173,8 +175,7 @@ private slots:
         const QList<QJsonObject> heard = atspi_.Heard(20000);
         QStringList captions;
         for (const QJsonObject& event : heard)
-            if (RoleOf(event) == Role("ROLE_FRAME"))
-                captions << event.value(QStringLiteral("name")).toString();
+            if (RoleOf(event) == Role("ROLE_FRAME")) captions << event.value(QStringLiteral("name")).toString();
         const QStringList runCaptions{kRunningCaption, kAfterRunCaption};
         QVERIFY2(captions.size() >= 2, qPrintable(captions.join(QStringLiteral(" | "))));
         for (const QString& caption : captions)

@@ -26,7 +26,8 @@ private slots:
         QVERIFY(panel.valid && panel.viewable);
         const QPoint offset = panel.area.center() - QPoint(kScreenWidth / 2, kScreenHeight / 2);
         QVERIFY2(std::abs(offset.x()) <= 15 && std::abs(offset.y()) <= 15,
-                 qPrintable(QStringLiteral("client centre off the screen centre by %1, %2").arg(offset.x()).arg(offset.y())));
+                 qPrintable(
+                     QStringLiteral("client centre off the screen centre by %1, %2").arg(offset.x()).arg(offset.y())));
 
         const QImage shot = SaveArtifact(x_.CaptureArea(panel.area), QStringLiteral("control_panel.png"));
         QVERIFY(!shot.isNull());

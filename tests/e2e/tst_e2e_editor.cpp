@@ -31,14 +31,15 @@ private slots:
         const int centre = info.area.width() / 2;
         QVERIFY2(PixelIs(look, centre, baseline, kMaroon), PixelText(look, centre, baseline));
         QVERIFY2(PixelIs(look, centre, baseline - 3, kYellow), PixelText(look, centre, baseline - 3));
-        QVERIFY2(std::abs(offset.x()) <= 15 && std::abs(offset.y()) <= 15,
-                 qPrintable(QStringLiteral("editor's client area at %1,%2 %3x%4: centre off the screen centre by %5, %6")
-                                .arg(info.area.x())
-                                .arg(info.area.y())
-                                .arg(info.area.width())
-                                .arg(info.area.height())
-                                .arg(offset.x())
-                                .arg(offset.y())));
+        QVERIFY2(
+            std::abs(offset.x()) <= 15 && std::abs(offset.y()) <= 15,
+            qPrintable(QStringLiteral("editor's client area at %1,%2 %3x%4: centre off the screen centre by %5, %6")
+                           .arg(info.area.x())
+                           .arg(info.area.y())
+                           .arg(info.area.width())
+                           .arg(info.area.height())
+                           .arg(offset.x())
+                           .arg(offset.y())));
     }
 
     void clickedPlaneWavesAreRunAndShown() {
@@ -92,12 +93,14 @@ private slots:
         QVERIFY2(drawn, "the editor shows no line at its centre column");
         QCOMPARE(look.size(), info.area.size());
         for (int column : columns)
-            QVERIFY2(PixelIs(look, column, baseline - 3, kMaroon),
-                     qPrintable(QStringLiteral("column %1: %2").arg(column).arg(PixelText(look, column, baseline - 3))));
+            QVERIFY2(
+                PixelIs(look, column, baseline - 3, kMaroon),
+                qPrintable(QStringLiteral("column %1: %2").arg(column).arg(PixelText(look, column, baseline - 3))));
         // Between the lines the area is yellow, and the clicks' red marks are gone.
         for (int column : {width / 2 - 30, width / 2 + 20})
-            QVERIFY2(PixelIs(look, column, baseline - 3, kYellow),
-                     qPrintable(QStringLiteral("column %1: %2").arg(column).arg(PixelText(look, column, baseline - 3))));
+            QVERIFY2(
+                PixelIs(look, column, baseline - 3, kYellow),
+                qPrintable(QStringLiteral("column %1: %2").arg(column).arg(PixelText(look, column, baseline - 3))));
         QCOMPARE(CountColour(look, look.rect(), kRed), 0);
     }
 };

@@ -54,8 +54,8 @@ bool GermanLocale(const QString& workDir, QString* locPath, QString* error) {
     QProcess localedef;
     localedef.setProcessChannelMode(QProcess::MergedChannels);
     const QString target = workDir + QStringLiteral("/de_DE.UTF-8");
-    localedef.start(QStringLiteral("localedef"),
-                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"), target});
+    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                                  QStringLiteral("UTF-8"), target});
     // localedef ends with status 1 on mere warnings; the compiled locale is what counts.
     if (!localedef.waitForFinished(60000) || !QFileInfo::exists(target + QStringLiteral("/LC_NUMERIC"))) {
         *error = QStringLiteral("localedef could not make de_DE.UTF-8: ") + QString::fromLocal8Bit(localedef.readAll());
@@ -125,16 +125,31 @@ private slots:
     // Without a window system the program says why in one line and ends with status 1:
     // no abort, no core, no list of plugins.
     void noDisplay_data() {
-        QTest::addColumn<QString>("qtQpaPlatform");  // empty: unset
-        QTest::addColumn<QString>("display");        // empty: unset
-        QTest::addColumn<QString>("waylandDisplay"); // empty: unset
-        QTest::addColumn<QString>("named");          // the variable the line names
+        QTest::addColumn<QString>("qtQpaPlatform");   // empty: unset
+        QTest::addColumn<QString>("display");         // empty: unset
+        QTest::addColumn<QString>("waylandDisplay");  // empty: unset
+        QTest::addColumn<QString>("named");           // the variable the line names
 
-        QTest::addRow("neither DISPLAY nor WAYLAND_DISPLAY") << "" << "" << "" << "DISPLAY";
-        QTest::addRow("wayland without a compositor") << "wayland" << "" << "" << "WAYLAND_DISPLAY";
-        QTest::addRow("wayland, its socket dead") << "wayland" << "" << "wayland-9" << "WAYLAND_DISPLAY";
-        QTest::addRow("DISPLAY without a server") << "" << ":65000" << "" << "DISPLAY";
-        QTest::addRow("xcb without a server") << "xcb" << ":65000" << "" << "DISPLAY";
+        QTest::addRow("neither DISPLAY nor WAYLAND_DISPLAY") << ""
+                                                             << ""
+                                                             << ""
+                                                             << "DISPLAY";
+        QTest::addRow("wayland without a compositor") << "wayland"
+                                                      << ""
+                                                      << ""
+                                                      << "WAYLAND_DISPLAY";
+        QTest::addRow("wayland, its socket dead") << "wayland"
+                                                  << ""
+                                                  << "wayland-9"
+                                                  << "WAYLAND_DISPLAY";
+        QTest::addRow("DISPLAY without a server") << ""
+                                                  << ":65000"
+                                                  << ""
+                                                  << "DISPLAY";
+        QTest::addRow("xcb without a server") << "xcb"
+                                              << ":65000"
+                                              << ""
+                                              << "DISPLAY";
     }
 
     void noDisplay() {
@@ -175,7 +190,8 @@ private slots:
         const QImage ordinary = PanelAsItOpens(QStringLiteral("panel_without_arguments"), {});
         QVERIFY(!ordinary.isNull());
         x_.StopProgram();
-        const QImage withArguments = PanelAsItOpens(QStringLiteral("panel_with_%1").arg(QTest::currentDataTag()), arguments);
+        const QImage withArguments =
+            PanelAsItOpens(QStringLiteral("panel_with_%1").arg(QTest::currentDataTag()), arguments);
         QVERIFY2(!withArguments.isNull(), "no control panel on the X server");
         QVERIFY2(withArguments == ordinary, "the panel differs from the one without arguments");
     }
@@ -186,7 +202,8 @@ private slots:
         QString locPath;
         QString error;
         QVERIFY2(GermanLocale(work_.path(), &locPath, &error), qPrintable(error));
-        const QImage inC = FirstFrameOfDefaultRun(QStringLiteral("first_frame_C"), InLocale(x_, QStringLiteral("C.UTF-8"), {}));
+        const QImage inC =
+            FirstFrameOfDefaultRun(QStringLiteral("first_frame_C"), InLocale(x_, QStringLiteral("C.UTF-8"), {}));
         QVERIFY2(!inC.isNull(), "no first frame in the C locale");
         x_.StopProgram();
         const QImage inGerman = FirstFrameOfDefaultRun(QStringLiteral("first_frame_de_DE"),
@@ -207,7 +224,8 @@ private slots:
         QString error;
         QVERIFY2(bare.Start(&error, QString(), false), qPrintable(error));
         QDir().mkpath(ArtifactPath(QString()));
-        QVERIFY(bare.StartProgram(ProgramPath(), ArtifactPath(QStringLiteral("bare_x.log")), bare.XcbProgramEnvironment()));
+        QVERIFY(
+            bare.StartProgram(ProgramPath(), ArtifactPath(QStringLiteral("bare_x.log")), bare.XcbProgramEnvironment()));
         const QString panelWindow = bare.WaitForWindow(ExactName(kPanelCaption), 20000);
         QVERIFY2(!panelWindow.isEmpty(), "no control panel appeared");
         const QPoint start = panel::Panel1.ClickPoint();

@@ -52,8 +52,9 @@ private slots:
         for (int round = 1; round <= rounds; ++round) {
             QVERIFY2(ui_.FocusPanel(), qPrintable(ui_.Why()));
             if (!plot.isEmpty())
-                QVERIFY2(x_.StackedAbove(panelWindow, plot),
-                         qPrintable(QStringLiteral("round %1: the clicked panel is not over the plot window").arg(round)));
+                QVERIFY2(
+                    x_.StackedAbove(panelWindow, plot),
+                    qPrintable(QStringLiteral("round %1: the clicked panel is not over the plot window").arg(round)));
             const QString box = ui_.StartExpectingBox(kQuestionTitle);
             QVERIFY2(!box.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(ui_.Why())));
             plot = ui_.PlotWindow();

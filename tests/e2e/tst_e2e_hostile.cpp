@@ -26,9 +26,10 @@ class TestE2eHostile : public FreeParticleTest {
     // 1 ms apart.
     QStringList ClickWords(const Control& control, int count = 1) const {
         const QPoint p = control.ClickPoint();
-        return {QStringLiteral("mousemove"), QStringLiteral("--window"), ui_.PanelWindow(), QString::number(p.x()),
-                QString::number(p.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
-                QStringLiteral("--delay"), QStringLiteral("1"), QStringLiteral("1")};
+        return {QStringLiteral("mousemove"), QStringLiteral("--window"), ui_.PanelWindow(),
+                QString::number(p.x()),      QString::number(p.y()),     QStringLiteral("click"),
+                QStringLiteral("--repeat"),  QString::number(count),     QStringLiteral("--delay"),
+                QStringLiteral("1"),         QStringLiteral("1")};
     }
 
     // Gives the clicks while the program is held, so that all of them wait in its queue
@@ -159,8 +160,9 @@ private slots:
                 return !x_.ProgramRunning();
             },
             8000, 10);
-        QVERIFY2(!questionSeen, qPrintable(QStringLiteral("a question box appeared although Quit came during Start; the program %1")
-                                               .arg(x_.ProgramRunning() ? "runs on" : "ended")));
+        QVERIFY2(!questionSeen,
+                 qPrintable(QStringLiteral("a question box appeared although Quit came during Start; the program %1")
+                                .arg(x_.ProgramRunning() ? "runs on" : "ended")));
         ExpectOneShakeAbout(start, seen);
         ExpectCleanExit();
     }
@@ -190,9 +192,10 @@ private slots:
         QVERIFY2(PressRunKey(plot, QStringLiteral("BackSpace")), "no window of the program got the focus back");
         QVERIFY2(WaitUntil([&] { return !ui_.IsShown(plot); }, 5000), "the plot window stayed after Backspace");
 
-        const std::pair<const Control*, QString> hostile[] = {
-            {&panel::Edit1, QStringLiteral("1")}, {&panel::Edit3, QStringLiteral("1")},
-            {&panel::Edit8, QStringLiteral("1e308")}, {&panel::Edit7, QStringLiteral("1e-200")}};
+        const std::pair<const Control*, QString> hostile[] = {{&panel::Edit1, QStringLiteral("1")},
+                                                              {&panel::Edit3, QStringLiteral("1")},
+                                                              {&panel::Edit8, QStringLiteral("1e308")},
+                                                              {&panel::Edit7, QStringLiteral("1e-200")}};
         QVERIFY2(ui_.ClickControl(panel::CheckBox6), qPrintable(ui_.Why()));
         for (const auto& [edit, text] : hostile) QVERIFY2(ui_.SetText(*edit, text), qPrintable(ui_.Why()));
         const QString error = ui_.StartExpectingBox(kApplicationTitle);
@@ -200,9 +203,10 @@ private slots:
         SaveArtifact(x_.Capture(), QStringLiteral("hostile_scan_fault_error.png"));
         QVERIFY2(ui_.AnswerBox(error, QStringLiteral("Return")), qPrintable(ui_.Why()));
 
-        const std::pair<const Control*, QString> defaults[] = {
-            {&panel::Edit1, QStringLiteral("0.1")}, {&panel::Edit3, QStringLiteral("0.1")},
-            {&panel::Edit8, QStringLiteral("0.04")}, {&panel::Edit7, QStringLiteral("100")}};
+        const std::pair<const Control*, QString> defaults[] = {{&panel::Edit1, QStringLiteral("0.1")},
+                                                               {&panel::Edit3, QStringLiteral("0.1")},
+                                                               {&panel::Edit8, QStringLiteral("0.04")},
+                                                               {&panel::Edit7, QStringLiteral("100")}};
         for (const auto& [edit, text] : defaults) QVERIFY2(ui_.SetText(*edit, text), qPrintable(ui_.Why()));
         QVERIFY2(ui_.ClickControl(panel::CheckBox6), qPrintable(ui_.Why()));
         QVERIFY2(ui_.ClickControl(panel::CheckBox1), qPrintable(ui_.Why()));  // P off
@@ -212,8 +216,9 @@ private slots:
         QVERIFY2(ui_.ClickControl(panel::CheckBox1), qPrintable(ui_.Why()));  // P on, during the run
 
         const QRect area = x_.Window(plot).area;
-        const QImage shot = ui_.WindowShotWhen(plot, QStringLiteral("hostile_p_after_scan_fault.png"),
-                                               [](const QImage& image) { return CountColour(image, image.rect(), kRed) > 0; });
+        const QImage shot =
+            ui_.WindowShotWhen(plot, QStringLiteral("hostile_p_after_scan_fault.png"),
+                               [](const QImage& image) { return CountColour(image, image.rect(), kRed) > 0; });
         QVERIFY2(CountColour(shot, shot.rect(), kRed) > 0, "no red curve after P was checked");
         const QRect topRows(0, 0, area.width(), 2);
         const double topShare = double(CountColour(shot, topRows, kRed)) / area.width();
@@ -266,7 +271,8 @@ private slots:
         QVERIFY2(ui_.AnswerBox(second, QStringLiteral("y")), qPrintable(ui_.Why()));
         // The run goes on: a later frame replaces the one the question was asked over.
         const QImage answered = ui_.WindowShot(plot, QStringLiteral("hostile_y_answered.png"));
-        ui_.WindowShotWhen(plot, QStringLiteral("hostile_after_y.png"), [&](const QImage& shot) { return shot != answered; }, 10000);
+        ui_.WindowShotWhen(
+            plot, QStringLiteral("hostile_after_y.png"), [&](const QImage& shot) { return shot != answered; }, 10000);
         QVERIFY(ui_.IsShown(plot));
         QCOMPARE(x_.WindowName(plot), kRunningCaption);
         QVERIFY2(PressRunKey(plot, QStringLiteral("BackSpace")), "no window of the program got the focus back");

@@ -76,9 +76,10 @@ class TestE2eKeyboard : public FreeParticleTest {
         const QColor background = BackgroundOf(control, focused);
         QCOMPARE(background, kOlive);
         const FocusHighlight h = MeasureFocusHighlight(focused, unfocused, area, background);
-        qInfo("focus highlight of %s: %d pixels in %dx%d, outline of %d pixels, contrast against olive min %.2f:1, "
-              "median %.2f:1",
-              name, h.changed, h.bounds.width(), h.bounds.height(), h.outlinePixels, h.minContrast, h.medianContrast);
+        qInfo(
+            "focus highlight of %s: %d pixels in %dx%d, outline of %d pixels, contrast against olive min %.2f:1, "
+            "median %.2f:1",
+            name, h.changed, h.bounds.width(), h.bounds.height(), h.outlinePixels, h.minContrast, h.medianContrast);
         QVERIFY2(h.closed && h.bounds.width() >= 10 && h.bounds.height() >= 10,
                  qPrintable(QStringLiteral("%1 shows no frame with the focus").arg(name)));
         QVERIFY2(h.minContrast >= 3.0, qPrintable(QStringLiteral("%1: %2:1").arg(name).arg(h.minContrast)));
@@ -146,8 +147,9 @@ private slots:
         QVERIFY2(ui_.AnswerBox(question, QStringLiteral("Return")), qPrintable(ui_.Why()));
         const QString plot = ui_.PlotWindow();
         QVERIFY2(!plot.isEmpty(), qPrintable(ui_.Why()));
-        const QImage running = ui_.WindowShotWhen(plot, QStringLiteral("keys_running.png"),
-                                                  [](const QImage& shot) { return CountColour(shot, shot.rect(), kRed) > 0; });
+        const QImage running = ui_.WindowShotWhen(plot, QStringLiteral("keys_running.png"), [](const QImage& shot) {
+            return CountColour(shot, shot.rect(), kRed) > 0;
+        });
         QVERIFY2(CountColour(running, running.rect(), kRed) > 0, "the run shows no curve");
 
         // Backspace stops it; the focus goes back to the control last used.
@@ -183,19 +185,21 @@ private slots:
         QVERIFY2(marker.has_value(), "no marker after an arrow key");
         QCOMPARE(marker->center(), markerCentre);
         QVERIFY(x_.Key(QStringLiteral("Return")));
-        QVERIFY2(x_.WaitForWindowName(editor, QStringLiteral("1 points have been defined")), qPrintable(x_.WindowName(editor)));
+        QVERIFY2(x_.WaitForWindowName(editor, QStringLiteral("1 points have been defined")),
+                 qPrintable(x_.WindowName(editor)));
         for (int i = 0; i < 5; ++i) QVERIFY(x_.Key(QStringLiteral("shift+Right")));
         QVERIFY(x_.Key(QStringLiteral("Return")));
-        QVERIFY2(x_.WaitForWindowName(editor, QStringLiteral("2 points have been defined")), qPrintable(x_.WindowName(editor)));
+        QVERIFY2(x_.WaitForWindowName(editor, QStringLiteral("2 points have been defined")),
+                 qPrintable(x_.WindowName(editor)));
         const auto hasLine = [&](const QImage& shot, int column) {
             return CountColour(shot, QRect(column - 1, baseline - 3, 3, 1), kRed) > 0;
         };
         const QImage defined = ui_.WindowShotWhen(editor, QStringLiteral("keys_defined.png"), [&](const QImage& shot) {
-            return hasLine(shot, centre) && hasLine(shot, centre + 50) && FindRing(shot, kFrameColour, 2, QSize(15, 15));
+            return hasLine(shot, centre) && hasLine(shot, centre + 50) &&
+                   FindRing(shot, kFrameColour, 2, QSize(15, 15));
         });
         for (int column : {centre, centre + 50})
-            QVERIFY2(hasLine(defined, column),
-                     qPrintable(QStringLiteral("no red line at column %1").arg(column)));
+            QVERIFY2(hasLine(defined, column), qPrintable(QStringLiteral("no red line at column %1").arg(column)));
         QVERIFY2(FindRing(defined, kFrameColour, 2, QSize(15, 15)).has_value(), "the marker is gone");
 
         // Tab to "OK", Space closes the editor.

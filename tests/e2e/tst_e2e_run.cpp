@@ -49,8 +49,7 @@ private slots:
         QVERIFY(!shot.isNull());
         QCOMPARE(shot.size(), info.area.size());
         for (int y : {1, shot.height() / 2, shot.height() - 2}) {
-            for (int x : {1, plotWidth / 2, wall - 1})
-                QVERIFY2(PixelIs(shot, x, y, kWhite), PixelText(shot, x, y));
+            for (int x : {1, plotWidth / 2, wall - 1}) QVERIFY2(PixelIs(shot, x, y, kWhite), PixelText(shot, x, y));
             for (int x : {wall, plotWidth - 1}) QVERIFY2(PixelIs(shot, x, y, kGrey), PixelText(shot, x, y));
         }
         QCOMPARE(ColourShare(shot, white, kWhite), 1.0);
@@ -65,8 +64,8 @@ private slots:
         QVERIFY2(!plot.isEmpty(), qPrintable(ui_.Why()));
         QCOMPARE(x_.WindowName(plot), kRunningCaption);
         const QImage before = ui_.WindowShot(plot, QStringLiteral("endless_run_1.png"));
-        const QImage after =
-            ui_.WindowShotWhen(plot, QStringLiteral("endless_run_2.png"), [&](const QImage& shot) { return shot != before; }, 10000);
+        const QImage after = ui_.WindowShotWhen(
+            plot, QStringLiteral("endless_run_2.png"), [&](const QImage& shot) { return shot != before; }, 10000);
         QVERIFY(!before.isNull() && !after.isNull());
         QVERIFY2(before != after, "the picture did not change during the run");
         QCOMPARE(x_.WindowName(plot), kRunningCaption);
@@ -138,7 +137,8 @@ private slots:
     // the grey blocks of both walls.
     void boxModesStayBetweenTheWalls() {
         const QRect panelArea = x_.Window(ui_.PanelWindow()).area;
-        const QImage panelBefore = SaveArtifact(x_.CaptureArea(panelArea), QStringLiteral("panel_before_left_wall.png"));
+        const QImage panelBefore =
+            SaveArtifact(x_.CaptureArea(panelArea), QStringLiteral("panel_before_left_wall.png"));
         QVERIFY2(ui_.ClickControl(panel::CheckBox7), qPrintable(ui_.Why()));
         QVERIFY2(ui_.SetText(panel::Edit9, QStringLiteral("200")), qPrintable(ui_.Why()));
         const QImage panelAfter = SaveArtifact(x_.CaptureArea(panelArea), QStringLiteral("panel_after_left_wall.png"));

@@ -49,7 +49,8 @@ int PointerState(const QString& display) {
     int state = -1;
     if (!xcb_connection_has_error(connection)) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
         if (reply) state = reply->mask;
         std::free(reply);
     }
@@ -70,8 +71,8 @@ bool ChangedNear(const QImage& before, const QImage& after, QPoint point) {
 QString WestonPointerProblem(const XSession& host, const QRect& panel) {
     const QRect keepOut = panel.adjusted(-48, -48, 48, 48);
     std::vector<QPoint> spots;
-    for (const QPoint p : {QPoint(200, 200), QPoint(1080, 200), QPoint(200, 900), QPoint(1080, 900), QPoint(640, 200),
-                           QPoint(640, 900)})
+    for (const QPoint p :
+         {QPoint(200, 200), QPoint(1080, 200), QPoint(200, 900), QPoint(1080, 900), QPoint(640, 200), QPoint(640, 900)})
         if (!keepOut.contains(p)) spots.push_back(p);
     const auto moveTo = [&](QPoint p) {
         return host.Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
@@ -151,7 +152,10 @@ private slots:
         };
         QVERIFY2(WaitUntil(centred, 5000),
                  qPrintable(QStringLiteral("the panel's client area %1,%2 %3x%4 is not centred")
-                                .arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(panel.height())));
+                                .arg(panel.x())
+                                .arg(panel.y())
+                                .arg(panel.width())
+                                .arg(panel.height())));
 
         const QString box = ui.StartExpectingBox(kQuestionTitle);
         QVERIFY2(!box.isEmpty(), qPrintable(ui.Why()));

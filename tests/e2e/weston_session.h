@@ -20,7 +20,8 @@ namespace e2e {
 
 // Why a Wayland session cannot run on this machine; empty when it can.
 inline QString WaylandSessionUnavailable(bool withXwayland) {
-    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty()) return QStringLiteral("weston is not installed");
+    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty())
+        return QStringLiteral("weston is not installed");
     if (!withXwayland) {
         const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
         if (platforms.entryList({QStringLiteral("libqwayland-*.so")}).isEmpty())
@@ -31,7 +32,8 @@ inline QString WaylandSessionUnavailable(bool withXwayland) {
         return QStringLiteral("Xwayland is not installed");
     // weston's Xwayland listens in /tmp/.X11-unix, which it does not create itself.
     const char* socketDir = "/tmp/.X11-unix";
-    if (!QFileInfo(QString::fromLatin1(socketDir)).isDir() && (::mkdir(socketDir, 01777) != 0 || ::chmod(socketDir, 01777) != 0))
+    if (!QFileInfo(QString::fromLatin1(socketDir)).isDir() &&
+        (::mkdir(socketDir, 01777) != 0 || ::chmod(socketDir, 01777) != 0))
         return QStringLiteral("/tmp/.X11-unix is missing and cannot be created");
     return {};
 }
@@ -46,10 +48,14 @@ public:
     // Starts weston on the host's X server and waits until it accepts clients (and has
     // its Xwayland display when asked for one). False with a reason on failure.
     bool Start(bool withXwayland, QString* error) {
-        QStringList args{QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
-                         QStringLiteral("--width=%1").arg(kScreenWidth), QStringLiteral("--height=%1").arg(kScreenHeight),
-                         QStringLiteral("--no-config"), QStringLiteral("--idle-time=0"),
-                         QStringLiteral("--socket=") + kSocketName, QStringLiteral("--log=") + LogPath()};
+        QStringList args{QStringLiteral("--backend=x11-backend.so"),
+                         QStringLiteral("--use-pixman"),
+                         QStringLiteral("--width=%1").arg(kScreenWidth),
+                         QStringLiteral("--height=%1").arg(kScreenHeight),
+                         QStringLiteral("--no-config"),
+                         QStringLiteral("--idle-time=0"),
+                         QStringLiteral("--socket=") + kSocketName,
+                         QStringLiteral("--log=") + LogPath()};
         if (withXwayland) args << QStringLiteral("--xwayland");
         weston_.setProcessEnvironment(host_.Environment());
         weston_.setStandardOutputFile(QProcess::nullDevice());

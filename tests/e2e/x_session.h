@@ -95,8 +95,9 @@ public:
         for (int i = 0; i < processes; ++i) {
             auto process = std::make_unique<QProcess>();
             TieToTest(*process);
-            process->start(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                                    QStringLiteral("while [ $SECONDS -lt %1 ]; do :; done").arg(seconds)});
+            process->start(
+                QStringLiteral("bash"),
+                {QStringLiteral("-c"), QStringLiteral("while [ $SECONDS -lt %1 ]; do :; done").arg(seconds)});
             if (process->waitForStarted(5000)) loops_.push_back(std::move(process));
         }
     }
@@ -141,8 +142,7 @@ public:
     bool Start(QString* error, const QString& wmLogPath = QString(), bool withWindowManager = true) {
         xvfb_.setProgram(QStringLiteral("Xvfb"));
         xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"),
-                            QStringLiteral("%1x%2x24").arg(screen_.width()).arg(screen_.height()),
+                            QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen_.width()).arg(screen_.height()),
                             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
         xvfb_.start();
@@ -180,7 +180,8 @@ public:
         if (!openbox_.waitForStarted(5000)) return Fail(error, QStringLiteral("openbox did not start"));
         const bool wmUp = WaitUntil(
             [&] {
-                return Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                return Run(QStringLiteral("xprop"),
+                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                     .out.contains(QStringLiteral("window id"));
             },
             10000, 200);
@@ -225,7 +226,8 @@ public:
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
-        for (auto it = extraEnvironment_.cbegin(); it != extraEnvironment_.cend(); ++it) env.insert(it.key(), it.value());
+        for (auto it = extraEnvironment_.cbegin(); it != extraEnvironment_.cend(); ++it)
+            env.insert(it.key(), it.value());
         return env;
     }
 
@@ -282,7 +284,9 @@ public:
     qint64 ProgramId() const { return program_.processId(); }
 
     // Waits for the program to end by itself; true when it has.
-    bool WaitForProgramExit(int timeoutMs) { return program_.state() == QProcess::NotRunning || program_.waitForFinished(timeoutMs); }
+    bool WaitForProgramExit(int timeoutMs) {
+        return program_.state() == QProcess::NotRunning || program_.waitForFinished(timeoutMs);
+    }
 
     int ProgramExitCode() const { return program_.exitCode(); }
     QProcess::ExitStatus ProgramExitStatus() const { return program_.exitStatus(); }
@@ -348,8 +352,9 @@ public:
             const QRegularExpressionMatch m = re.match(r.out);
             return m.hasMatch() ? m.captured(1).toInt() : 0;
         };
-        info.area = QRect(field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
-                          field(QStringLiteral("Width")), field(QStringLiteral("Height")));
+        info.area =
+            QRect(field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
+                  field(QStringLiteral("Width")), field(QStringLiteral("Height")));
         info.viewable = r.out.contains(QStringLiteral("Map State: IsViewable"));
         info.valid = true;
         return info;
@@ -358,7 +363,8 @@ public:
     // The window's frame, title bar included, from the extents the window manager
     // announces (_NET_FRAME_EXTENTS: left, right, top, bottom); invalid if it has none.
     QRect FrameArea(const QString& id) const {
-        const CommandResult r = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        const CommandResult r =
+            Run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(r.out);
         const WindowInfo info = Window(id);
@@ -371,10 +377,12 @@ public:
     // _NET_WM_ICON; empty when it has none.
     QStringList WindowIconSizes(const QString& id) const {
         // xprop cuts a long property short unless told a length.
-        const CommandResult r = Run(QStringLiteral("xprop"), {QStringLiteral("-len"), QStringLiteral("100000000"),
-                                                              QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ICON")});
+        const CommandResult r =
+            Run(QStringLiteral("xprop"), {QStringLiteral("-len"), QStringLiteral("100000000"), QStringLiteral("-id"),
+                                          id, QStringLiteral("_NET_WM_ICON")});
         QStringList sizes;
-        QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("Icon \\((\\d+) x (\\d+)\\)")).globalMatch(r.out);
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(QStringLiteral("Icon \\((\\d+) x (\\d+)\\)")).globalMatch(r.out);
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
             sizes << m.captured(1) + QLatin1Char('x') + m.captured(2);
@@ -385,7 +393,8 @@ public:
     // The window manager's client windows from bottom to top (_NET_CLIENT_LIST_STACKING),
     // as decimal ids like xdotool's; empty when it lists none.
     QStringList StackingOrder() const {
-        const CommandResult r = Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        const CommandResult r =
+            Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
         QStringList ids;
         QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("0x([0-9a-fA-F]+)")).globalMatch(r.out);
         while (it.hasNext()) ids << QString::number(it.next().captured(1).toULongLong(nullptr, 16));
@@ -404,12 +413,15 @@ public:
     // The window that window is a transient of (WM_TRANSIENT_FOR), as a decimal id;
     // empty when it has none.
     QString TransientFor(const QString& window) const {
-        const CommandResult r = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")});
+        const CommandResult r =
+            Run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")});
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("0x([0-9a-fA-F]+)")).match(r.out);
         return m.hasMatch() ? QString::number(m.captured(1).toULongLong(nullptr, 16)) : QString();
     }
 
-    QString ActiveWindow() const { return Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).out.trimmed(); }
+    QString ActiveWindow() const {
+        return Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).out.trimmed();
+    }
 
     bool WaitForActive(const QString& id, int timeoutMs = 5000) const {
         return WaitUntil([&] { return ActiveWindow() == id; }, timeoutMs, 100);

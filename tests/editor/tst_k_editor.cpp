@@ -192,9 +192,12 @@ private slots:
         QCOMPARE(SimulationState.WaveCount, 1);
         QCOMPARE(form_->Caption(), std::string("1 points have been defined"));
         QCOMPARE(edit9_->Text(), std::string("1"));
-        QVERIFY2(NearlyEqual(SimulationState.WaveK[1], k, 1e-10), qPrintable(QString::number(SimulationState.WaveK[1], 'g', 17)));
-        QVERIFY2(NearlyEqual(SimulationState.WaveOmega[1], omega, 1e-10), qPrintable(QString::number(SimulationState.WaveOmega[1], 'g', 17)));
-        QVERIFY2(NearlyEqual(SimulationState.WaveAmp[1], amplitude, 1e-10), qPrintable(QString::number(SimulationState.WaveAmp[1], 'g', 17)));
+        QVERIFY2(NearlyEqual(SimulationState.WaveK[1], k, 1e-10),
+                 qPrintable(QString::number(SimulationState.WaveK[1], 'g', 17)));
+        QVERIFY2(NearlyEqual(SimulationState.WaveOmega[1], omega, 1e-10),
+                 qPrintable(QString::number(SimulationState.WaveOmega[1], 'g', 17)));
+        QVERIFY2(NearlyEqual(SimulationState.WaveAmp[1], amplitude, 1e-10),
+                 qPrintable(QString::number(SimulationState.WaveAmp[1], 'g', 17)));
     }
 
     void pressDrawsCrossAndLine_data() {
@@ -338,19 +341,19 @@ private slots:
                                         << prefix + "run the simulation once first";
         QTest::addRow("negative Mass") << true << -100000.0 << -0.1 << 100.0 << 0.04 << 0 << 600
                                        << notPositive + " (negative Mass)";
-        QTest::addRow("negative Planck's") << true << -100000.0 << 0.1 << -100.0 << 0.04 << 0 << 600
-                                           << notPositive + " (negative Planck's)";
+        QTest::addRow("negative Planck's")
+            << true << -100000.0 << 0.1 << -100.0 << 0.04 << 0 << 600 << notPositive + " (negative Planck's)";
         QTest::addRow("Planck's 0") << true << 0.0 << 0.1 << 0.0 << 0.04 << 0 << 600
                                     << notPositive + " (Planck's is 0)";
-        QTest::addRow("box modes, negative X-Zoom") << true << -20000.0 << -0.1 << -100.0 << -0.04 << 0 << 600
-                                                    << notPositive + " (negative X-Zoom)";
+        QTest::addRow("box modes, negative X-Zoom")
+            << true << -20000.0 << -0.1 << -100.0 << -0.04 << 0 << 600 << notPositive + " (negative X-Zoom)";
         QTest::addRow("no known cause") << true << -1.0 << 0.1 << 100.0 << 0.04 << 0 << 600 << notPositive;
         QTest::addRow("zero mass") << true << 100000.0 << 0.0 << 100.0 << 0.04 << 0 << 600
                                    << prefix + "the mass is zero";
         QTest::addRow("set full") << true << 100000.0 << 0.1 << 100.0 << 0.04 << 1000 << 600
                                   << prefix + "the set is full (1000 plane waves)";
-        QTest::addRow("client 5 pixels wide") << true << 100000.0 << 0.1 << 100.0 << 0.04 << 0 << 5
-                                              << prefix + "the window is too narrow";
+        QTest::addRow("client 5 pixels wide")
+            << true << 100000.0 << 0.1 << 100.0 << 0.04 << 0 << 5 << prefix + "the window is too narrow";
     }
     void refusedPress() {
         QFETCH(bool, runStarted);

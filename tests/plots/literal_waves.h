@@ -13,9 +13,7 @@
 namespace literal {
 
 // Entries summed: 1..WaveCount, never more than the arrays hold.
-inline int LastEntry() {
-    return std::min(SimulationState.WaveCount, MaxWaves);
-}
+inline int LastEntry() { return std::min(SimulationState.WaveCount, MaxWaves); }
 
 // The free sum at column i: x = (i - PlotWidth div 2) / XZoom,
 // phase w_j t - k_j x, Re = sum A_j cos(phase), Im = sum A_j sin(phase), P = Re^2 + Im^2.
@@ -44,18 +42,15 @@ inline double WallWaveValue(Curve curve, int i, bool leftWall) {
     const TSimulationState& s = SimulationState;
     const double c = (s.PlotWidth / 4) / s.XZoom - s.RightWallX;
     const double x = i / s.XZoom;
-    const bool outside = curve == Curve::Re
-                             ? x >= s.RightWallX || (leftWall && x <= s.LeftWallX)
-                             : x > s.RightWallX || (leftWall && x < s.LeftWallX);
+    const bool outside = curve == Curve::Re ? x >= s.RightWallX || (leftWall && x <= s.LeftWallX)
+                                            : x > s.RightWallX || (leftWall && x < s.LeftWallX);
     if (outside) return 0;
     double re = 0;
     double im = 0;
     for (int j = 1; j <= LastEntry(); ++j) {
         const double theta = s.WaveOmega[j] * s.SimTime + s.WaveK[j] * c;
-        if (curve != Curve::Im)
-            re += std::sin((x - s.RightWallX) * s.WaveK[j]) * (std::cos(theta) * s.WaveAmp[j]);
-        if (curve != Curve::Re)
-            im += std::sin((x - s.RightWallX) * s.WaveK[j]) * (std::sin(theta) * s.WaveAmp[j]);
+        if (curve != Curve::Im) re += std::sin((x - s.RightWallX) * s.WaveK[j]) * (std::cos(theta) * s.WaveAmp[j]);
+        if (curve != Curve::Re) im += std::sin((x - s.RightWallX) * s.WaveK[j]) * (std::sin(theta) * s.WaveAmp[j]);
     }
     switch (curve) {
         case Curve::P: return re * re + im * im;

@@ -22,16 +22,11 @@ struct PlotSize {
 };
 inline constexpr PlotSize kSizes[] = {{1920, 1061}, {3840, 2141}};
 inline constexpr int kWaveCounts[] = {10, 200, 1000};
-inline constexpr Family kWaveFamilies[] = {Family::Waves, Family::WallWaves, Family::BoxWaves,
-                                           Family::HandPickedWaves};
+inline constexpr Family kWaveFamilies[] = {Family::Waves, Family::WallWaves, Family::BoxWaves, Family::HandPickedWaves};
 
-inline bool IsDiscrete(Family family) {
-    return family != Family::Packet && family != Family::WallPacket;
-}
+inline bool IsDiscrete(Family family) { return family != Family::Packet && family != Family::WallPacket; }
 
-inline bool HasWall(Family family) {
-    return family != Family::Packet && family != Family::Waves;
-}
+inline bool HasWall(Family family) { return family != Family::Packet && family != Family::Waves; }
 
 inline PlotSwitches SwitchesOf(Family family) {
     PlotSwitches switches;
@@ -57,7 +52,8 @@ inline void SetUpRun(Family family, PlotSize size, int waves) {
     fixture::SetDefaultRun(size.width, size.height, 0.04);
     SimulationState.TimeStep = 1;
     if (family == Family::HandPickedWaves) return PickByHand(waves);
-    ChooseAndFillWaveSet(SimulationState, WaveSetChoice{IsDiscrete(family), family == Family::BoxWaves, false, std::to_string(waves)});
+    ChooseAndFillWaveSet(SimulationState,
+                         WaveSetChoice{IsDiscrete(family), family == Family::BoxWaves, false, std::to_string(waves)});
 }
 
 }  // namespace standard_runs

@@ -143,10 +143,10 @@ QByteArray BitsMessage(double actual, double expected) {
     return text;
 }
 
-#define COMPARE_BITS(actual, expected)                                                                  \
-    do {                                                                                                \
-        const double actualValue = (actual);                                                            \
-        const double expectedValue = (expected);                                                        \
+#define COMPARE_BITS(actual, expected)                                                                       \
+    do {                                                                                                     \
+        const double actualValue = (actual);                                                                 \
+        const double expectedValue = (expected);                                                             \
         QVERIFY2(SameBits(actualValue, expectedValue), BitsMessage(actualValue, expectedValue).constData()); \
     } while (false)
 
@@ -247,8 +247,7 @@ private slots:
         QTest::addColumn<double>("error");
         // h v is exact and below DBL_MAX, h (v + error) is not; the row is 0.
         const double v = DBL_MAX / 0x1p30 * (1 - 0x1p-50);
-        QTest::addRow("P: the product overflows")
-            << Curve::P << (1 << 30) << 0.0 << v << v << v * 0x1p-45;
+        QTest::addRow("P: the product overflows") << Curve::P << (1 << 30) << 0.0 << v << v << v * 0x1p-45;
         // v - lo is DBL_MAX, v + error - lo overflows; with h = 1 nothing else does.
         QTest::addRow("Im: the difference overflows")
             << Curve::Im << 1 << -DBL_MAX / 2 << DBL_MAX / 2 * (1 - 0x1p-20) << DBL_MAX / 2 << 0x1p972;

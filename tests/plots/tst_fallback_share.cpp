@@ -62,7 +62,8 @@ private slots:
         const double share = static_cast<double>(recomputed) / static_cast<double>(checked);
         qInfo("fallback columns: %lld of %lld (%.3g), kernels %s", recomputed, checked, share,
               phase_rotation::ActiveTargetName());
-        QVERIFY2(share <= kMaxFallbackShare, qPrintable(QString("share %1 above %2").arg(share).arg(kMaxFallbackShare)));
+        QVERIFY2(share <= kMaxFallbackShare,
+                 qPrintable(QString("share %1 above %2").arg(share).arg(kMaxFallbackShare)));
     }
 };
 

@@ -74,18 +74,14 @@ Range MinMax(const std::vector<double>& v) {
 }
 
 // An extreme the program scanned against the literal one: equal up to rounding.
-bool Near(double scanned, double literal) {
-    return std::abs(scanned - literal) <= 1e-12 * std::abs(literal);
-}
+bool Near(double scanned, double literal) { return std::abs(scanned - literal) <= 1e-12 * std::abs(literal); }
 
 // The row of a value before rounding: for P, range.hi is MaxP.
 double RowBeforeRounding(Curve curve, double v, Range range) {
     return curve == Curve::P ? literal::DensityY(v, range.hi, kHeight) : literal::PartY(v, range, kHeight);
 }
 
-int ExpectedRow(Curve curve, double v, Range range) {
-    return literal::Row(RowBeforeRounding(curve, v, range));
-}
+int ExpectedRow(Curve curve, double v, Range range) { return literal::Row(RowBeforeRounding(curve, v, range)); }
 
 // The reference values are not the program's own doubles, so a row within this many
 // rows of a half may round either way; either neighbour is then accepted.
@@ -99,8 +95,7 @@ int CheckPolyline(const TBitmap& bitmap, Curve curve, const std::vector<double>&
     for (int i = 1; i < kWidth; ++i) {
         const double y = RowBeforeRounding(curve, values[static_cast<std::size_t>(i)], range);
         const int rows[] = {literal::Row(y - kRowMargin), literal::Row(y + kRowMargin)};
-        if (std::none_of(std::begin(rows), std::end(rows), [](int row) { return row >= 0 && row < kHeight; }))
-            continue;
+        if (std::none_of(std::begin(rows), std::end(rows), [](int row) { return row >= 0 && row < kHeight; })) continue;
         ++inside;
         const bool drawn = std::any_of(std::begin(rows), std::end(rows), [&](int row) {
             return row >= 0 && row < kHeight && bitmap.Pixel(i, row) == colour;
@@ -237,7 +232,9 @@ private slots:
         for (bool wall : {false, true})
             for (Curve curve : {Curve::P, Curve::Im, Curve::Re})
                 QTest::addRow("%s %s", wall ? "wall" : "free",
-                              curve == Curve::P ? "P" : curve == Curve::Im ? "Im" : "Re")
+                              curve == Curve::P    ? "P"
+                              : curve == Curve::Im ? "Im"
+                                                   : "Re")
                     << wall << curve;
     }
     void laterFrameKeepsExtremes() {
@@ -257,7 +254,7 @@ private slots:
 
         QVERIFY(s.MaxP == before.MaxP && s.MinIm == before.MinIm && s.MaxIm == before.MaxIm);
         QVERIFY(s.MinRe == before.MinRe && s.MaxRe == before.MaxRe);
-        const Range range = curve == Curve::P   ? Range{0, before.MaxP}
+        const Range range = curve == Curve::P    ? Range{0, before.MaxP}
                             : curve == Curve::Im ? Range{before.MinIm, before.MaxIm}
                                                  : Range{before.MinRe, before.MaxRe};
         const int inside = CheckPolyline(bitmap, curve, LiteralValues(wall, curve), range);

@@ -92,7 +92,7 @@ private slots:
             for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
                 std::vector<double> out(3, 1.0);
                 FrameCache cache;
-    (wall ? WallPacketValues : PacketValues)(cache, SimulationState, curve, PlotSwitches{}, out);
+                (wall ? WallPacketValues : PacketValues)(cache, SimulationState, curve, PlotSwitches{}, out);
                 QCOMPARE(static_cast<int>(out.size()), count);
             }
         }
@@ -383,14 +383,20 @@ private slots:
         QTest::addColumn<double>("alpha");  // NaN: as the run derives it
         QTest::addColumn<double>("sigma");  // NaN: as the run derives it
         QTest::addColumn<int>("flags");     // one of these must be raised; 0: none at all
-        QTest::addRow("arccosine beyond 1, Im") << false << Curve::Im << 0.1 << 100.0 << 0.0 << 1.5e5 << kNaN << FE_INVALID;
-        QTest::addRow("arccosine beyond 1, wall P") << true << Curve::P << 0.1 << 100.0 << 0.0 << 1.5e5 << kNaN << FE_INVALID;
+        QTest::addRow("arccosine beyond 1, Im")
+            << false << Curve::Im << 0.1 << 100.0 << 0.0 << 1.5e5 << kNaN << FE_INVALID;
+        QTest::addRow("arccosine beyond 1, wall P")
+            << true << Curve::P << 0.1 << 100.0 << 0.0 << 1.5e5 << kNaN << FE_INVALID;
         QTest::addRow("negative Sigma, Re") << false << Curve::Re << 0.1 << 100.0 << 0.0 << -1e5 << -1e5 << FE_INVALID;
         QTest::addRow("zero Mass, Im") << false << Curve::Im << 0.0 << 100.0 << 1.0 << 1e5 << 1e5 << FE_DIVBYZERO;
-        QTest::addRow("zero Mass at t 0, wall Re") << true << Curve::Re << 0.0 << 100.0 << 0.0 << 1e5 << 1e5 << FE_INVALID;
-        QTest::addRow("negative Planck, P") << false << Curve::P << 0.1 << -100.0 << 0.0 << kNaN << kNaN << (FE_OVERFLOW | FE_INVALID);
-        QTest::addRow("negative Planck, Re") << false << Curve::Re << 0.1 << -100.0 << 0.0 << kNaN << kNaN << (FE_OVERFLOW | FE_INVALID);
-        QTest::addRow("negative Mass, wall P") << true << Curve::P << -0.1 << 100.0 << 10.0 << kNaN << kNaN << (FE_OVERFLOW | FE_INVALID);
+        QTest::addRow("zero Mass at t 0, wall Re")
+            << true << Curve::Re << 0.0 << 100.0 << 0.0 << 1e5 << 1e5 << FE_INVALID;
+        QTest::addRow("negative Planck, P")
+            << false << Curve::P << 0.1 << -100.0 << 0.0 << kNaN << kNaN << (FE_OVERFLOW | FE_INVALID);
+        QTest::addRow("negative Planck, Re")
+            << false << Curve::Re << 0.1 << -100.0 << 0.0 << kNaN << kNaN << (FE_OVERFLOW | FE_INVALID);
+        QTest::addRow("negative Mass, wall P")
+            << true << Curve::P << -0.1 << 100.0 << 10.0 << kNaN << kNaN << (FE_OVERFLOW | FE_INVALID);
         QTest::addRow("free P ignores Mass and Planck") << false << Curve::P << 0.0 << 0.0 << 1.0 << 1e5 << 1e5 << 0;
         QTest::addRow("free P ignores the arccosine") << false << Curve::P << 0.1 << 100.0 << 0.0 << 1.5e5 << kNaN << 0;
         QTest::addRow("clamped s, wall Im") << true << Curve::Im << 0.1 << 100.0 << 1e4 << kNaN << kNaN << 0;
@@ -413,7 +419,7 @@ private slots:
         std::vector<double> out;
         std::feclearexcept(FE_ALL_EXCEPT);
         FrameCache cache;
-    (wall ? WallPacketValues : PacketValues)(cache, SimulationState, curve, PlotSwitches{}, out);
+        (wall ? WallPacketValues : PacketValues)(cache, SimulationState, curve, PlotSwitches{}, out);
         const int raised = std::fetestexcept(kFaults);
         QCOMPARE(static_cast<int>(out.size()), 1001);
         if (flags == 0) {

@@ -51,9 +51,8 @@ PlotSwitches Only(Curve curve) {
 
 // A family whose every curve takes its values from values.
 template <CurveValuesFn values>
-const CurveFamily kFamilyOf{{CurveRoutineOf<Curve::P, values>, CurveRoutineOf<Curve::Im, values>,
-                             CurveRoutineOf<Curve::Re, values>},
-                            values};
+const CurveFamily kFamilyOf{
+    {CurveRoutineOf<Curve::P, values>, CurveRoutineOf<Curve::Im, values>, CurveRoutineOf<Curve::Re, values>}, values};
 
 // A frame of the run's own path with the given values.
 template <CurveValuesFn values>
@@ -259,17 +258,16 @@ private slots:
         const QString overflow = QStringLiteral("Floating point overflow");
         QTest::addRow("draw: v - lo and hi - lo overflow, then inf/inf")
             << true << int(Curve::Im) << -1.6e308 << 1.6e308 << QList<double>{0, 1.6e308, -1e308} << true << overflow;
-        QTest::addRow("draw: hi - lo overflows alone")
-            << true << int(Curve::Re) << -1.6e308 << 1.6e308 << QList<double>{0, -1.6e308, -1.6e308} << false
-            << overflow;
+        QTest::addRow("draw: hi - lo overflows alone") << true << int(Curve::Re) << -1.6e308 << 1.6e308
+                                                       << QList<double>{0, -1.6e308, -1.6e308} << false << overflow;
         QTest::addRow("draw: (v - lo) * h overflows alone")
             << true << int(Curve::Im) << -1e307 << 1e307 << QList<double>{0, 1e307, 0} << false << overflow;
         QTest::addRow("draw: P of a tiny maximum overflows")
             << true << int(Curve::P) << 0.0 << 1e-310 << QList<double>{0, 1e300, 0} << false << overflow;
         QTest::addRow("draw: in range") << true << int(Curve::Im) << -1.0 << 1.0 << QList<double>{0, 0.5, -1} << false
                                         << "";
-        QTest::addRow("scan: NaN compared") << false << int(Curve::Im) << 0.0 << 0.0 << QList<double>{1, kNaN, 2}
-                                            << false << invalid;
+        QTest::addRow("scan: NaN compared")
+            << false << int(Curve::Im) << 0.0 << 0.0 << QList<double>{1, kNaN, 2} << false << invalid;
         QTest::addRow("scan: finite") << false << int(Curve::Re) << 0.0 << 0.0 << QList<double>{1, -1e308, 2} << false
                                       << "";
     }
@@ -340,7 +338,7 @@ private slots:
         s.PlotWidth = 6;
         s.PlotHeight = 10;
         g_values = {100.0, 1.0, 0.5, 1.0, 0.0, 0.5, 1.0};  // column 0 is scanned, never drawn
-        TBitmap bitmap(7, 10);  // one column wider than the plot, to see the last end point
+        TBitmap bitmap(7, 10);                             // one column wider than the plot, to see the last end point
         FrameCache cache;
         Frame<TableValues>(0, bitmap, Only(Curve::P), cache);
         QCOMPARE(s.MaxP, 100.0);  // from column 0

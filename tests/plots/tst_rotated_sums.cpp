@@ -34,13 +34,9 @@ constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 // BoxModesFree: the box modes (Left Wall on) summed freely (Right Wall off).
 enum class Set { Automatic, AutomaticAtTheWall, BoxModes, BoxModesFree, HandPicked };
 
-bool AtTheWall(Set set) {
-    return set != Set::Automatic && set != Set::BoxModesFree;
-}
+bool AtTheWall(Set set) { return set != Set::Automatic && set != Set::BoxModesFree; }
 
-bool LeftWallOf(Set set) {
-    return set == Set::BoxModes || set == Set::BoxModesFree;
-}
+bool LeftWallOf(Set set) { return set == Set::BoxModes || set == Set::BoxModesFree; }
 
 PlotSwitches SwitchesOf(Set set) {
     PlotSwitches switches;
@@ -62,13 +58,9 @@ void SetUpRun(int width, int height, int count, Set set, double velocity0 = 5) {
 
 using ValuesFn = CurveValuesFn;
 
-ValuesFn LiteralValues(Set set) {
-    return AtTheWall(set) ? WallWavesValues : WavesValues;
-}
+ValuesFn LiteralValues(Set set) { return AtTheWall(set) ? WallWavesValues : WavesValues; }
 
-ValuesFn DrawValues(Set set) {
-    return AtTheWall(set) ? WallWavesDrawValues : WavesDrawValues;
-}
+ValuesFn DrawValues(Set set) { return AtTheWall(set) ? WallWavesDrawValues : WavesDrawValues; }
 
 const WaveColumnSums& Sums(WaveSumCache& cache, Set set, SumMethod method) {
     return AtTheWall(set) ? WallWaveSums(cache, SimulationState, LeftWallOf(set), method)
@@ -106,7 +98,8 @@ QString CheckFrame(FrameCache& cache, Set set, double t) {
     for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
         LiteralValues(set)(cache, SimulationState, curve, switches, exact);
         DrawValues(set)(cache, SimulationState, curve, switches, drawn);
-        if (drawn.size() != exact.size()) return QString("%1 drawn columns instead of %2").arg(drawn.size()).arg(exact.size());
+        if (drawn.size() != exact.size())
+            return QString("%1 drawn columns instead of %2").arg(drawn.size()).arg(exact.size());
         for (std::size_t i = 1; i < exact.size(); ++i)
             if (ExpectedRow(curve, drawn[i]) != ExpectedRow(curve, exact[i]))
                 return QString("t %1 curve %2 column %3: row %4 instead of %5")
@@ -119,9 +112,14 @@ QString CheckFrame(FrameCache& cache, Set set, double t) {
     const WaveColumnSums& literal = Sums(cache.Sums, set, SumMethod::Literal);
     const WaveColumnSums& rotated = Sums(cache.Sums, set, SumMethod::Rotation);
     for (std::size_t i = 0; i < literal.Re.size(); ++i) {
-        const double error = std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));
+        const double error =
+            std::max(std::fabs(rotated.Re[i] - literal.Re[i]), std::fabs(rotated.Im[i] - literal.Im[i]));
         if (!(error <= rotated.ErrorBound))
-            return QString("t %1 column %2: error %3 above the bound %4").arg(t).arg(i).arg(error).arg(rotated.ErrorBound);
+            return QString("t %1 column %2: error %3 above the bound %4")
+                .arg(t)
+                .arg(i)
+                .arg(error)
+                .arg(rotated.ErrorBound);
     }
     if (rotated.Literal) return QString("t %1: the rotation was not used").arg(t);
     return {};
@@ -139,9 +137,9 @@ QString CheckRun(Set set, double step, int frames, int stride) {
 }
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](double x, double y) {
+               return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+           });
 }
 
 // Rotated sums at time t computed afresh, in a cache of their own.
@@ -181,12 +179,8 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<double>("step");
         QTest::addColumn<int>("stride");
-        const struct {
-            int width, height;
-        } sizes[] = {{1920, 1061}, {3840, 2141}};
-        const struct {
-            int count, stride;
-        } counts[] = {{10, 1}, {200, 4}, {1000, 20}};
+        const struct { int width, height; } sizes[] = {{1920, 1061}, {3840, 2141}};
+        const struct { int count, stride; } counts[] = {{10, 1}, {200, 4}, {1000, 20}};
         for (Set set : {Set::Automatic, Set::AutomaticAtTheWall, Set::BoxModes, Set::HandPicked})
             for (const auto& size : sizes)
                 for (const auto& count : counts)
@@ -221,11 +215,14 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<double>("amplitude");
         QTest::addColumn<int>("frames");
-        QTest::addRow("one box mode, free, 1280x800 screen") << Set::BoxModesFree << 1280 << 777 << 169.681 << 1 << 0.0 << 5;
+        QTest::addRow("one box mode, free, 1280x800 screen")
+            << Set::BoxModesFree << 1280 << 777 << 169.681 << 1 << 0.0 << 5;
         QTest::addRow("box modes, velocity 139.4") << Set::BoxModes << 1920 << 1061 << 139.4 << 10 << 0.0 << 49;
         QTest::addRow("box modes, velocity 139.2") << Set::BoxModes << 1920 << 1061 << 139.2 << 10 << 0.0 << 49;
-        QTest::addRow("one wave of amplitude 1e-311, free") << Set::Automatic << 1920 << 1061 << 5.0 << 1 << 1e-311 << 49;
-        QTest::addRow("one wave of amplitude 1e-311, wall") << Set::HandPicked << 1920 << 1061 << 5.0 << 1 << 1e-311 << 49;
+        QTest::addRow("one wave of amplitude 1e-311, free")
+            << Set::Automatic << 1920 << 1061 << 5.0 << 1 << 1e-311 << 49;
+        QTest::addRow("one wave of amplitude 1e-311, wall")
+            << Set::HandPicked << 1920 << 1061 << 5.0 << 1 << 1e-311 << 49;
     }
 
     void subnormalSumsDrawTheLiteralRows() {
@@ -344,9 +341,9 @@ private slots:
         QTest::addColumn<double>("error");
         QTest::addColumn<bool>("mayChange");
         // P mapping with h = 100 and MaxP = 4: row = 100 - 25 P.
-        QTest::addRow("on a boundary") << 0.02 << 0.0 << true;          // row 99.5
-        QTest::addRow("far from one") << 0.04 << 1e-12 << false;        // row 99
-        QTest::addRow("error reaches one") << 0.0399 << 0.01 << true;    // 99.0025 +- 0.25
+        QTest::addRow("on a boundary") << 0.02 << 0.0 << true;         // row 99.5
+        QTest::addRow("far from one") << 0.04 << 1e-12 << false;       // row 99
+        QTest::addRow("error reaches one") << 0.0399 << 0.01 << true;  // 99.0025 +- 0.25
         QTest::addRow("just inside the margin") << 0.02 + 1e-9 << 1e-15 << true;
         QTest::addRow("not finite") << std::nan("") << 0.0 << true;
     }

@@ -57,9 +57,7 @@ using fixture::ExtremesOf;
 using fixture::SetExtremes;
 
 // Extremes set to values no scan of these sets produces.
-void SetSentinelExtremes() {
-    SetExtremes({-11, -12, 13, -14, 15});
-}
+void SetSentinelExtremes() { SetExtremes({-11, -12, 13, -14, 15}); }
 
 // Columns 1..PlotWidth - 1 where the given row has the colour, and whether any other
 // pixel differs from white.
@@ -101,7 +99,6 @@ auto LiteralValueAt(bool wall, bool leftWall) {
         return wall ? literal::WallWaveValue(curve, i, leftWall) : literal::WaveValue(curve, i);
     };
 }
-
 
 // Inputs at the edge of the double range where one curve's arithmetic faults and
 // another's does not; each is a run of two frames at the given times.
@@ -233,15 +230,22 @@ private slots:
         double lo = 0;
         double hi = 0;
         for (int i = 0; i <= s.PlotWidth; ++i) {
-            const double v = info.wall ? literal::WallWaveValue(info.curve, i, false) : literal::WaveValue(info.curve, i);
+            const double v =
+                info.wall ? literal::WallWaveValue(info.curve, i, false) : literal::WaveValue(info.curve, i);
             if (i == 0 || v > hi) hi = v;
             if (i == 0 || v < lo) lo = v;
         }
         Extremes expected{-11, -12, 13, -14, 15};
         switch (info.curve) {
             case Curve::P: expected.MaxP = hi; break;
-            case Curve::Im: expected.MinIm = lo; expected.MaxIm = hi; break;
-            case Curve::Re: expected.MinRe = lo; expected.MaxRe = hi; break;
+            case Curve::Im:
+                expected.MinIm = lo;
+                expected.MaxIm = hi;
+                break;
+            case Curve::Re:
+                expected.MinRe = lo;
+                expected.MaxRe = hi;
+                break;
         }
         QVERIFY(ExtremesOf(s) == expected);
         QVERIFY(hi > lo);

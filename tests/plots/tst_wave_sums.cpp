@@ -53,9 +53,7 @@ double LiteralValue(Family family, Curve curve, int i, bool leftWall) {
     return family == Family::Free ? literal::WaveValue(curve, i) : literal::WallWaveValue(curve, i, leftWall);
 }
 
-bool SameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Compares the optimised values of a curve with its literal evaluation, bit for bit.
 // Returns an empty string when they agree, else the first difference.
@@ -83,13 +81,9 @@ void VerifyAllCurvesLiteral(Family family, bool leftWall) {
     }
 }
 
-int RightWallColumn() {
-    return SimulationState.PlotWidth * 9 / 10;
-}
+int RightWallColumn() { return SimulationState.PlotWidth * 9 / 10; }
 
-int LeftWallColumn() {
-    return SimulationState.PlotWidth / 10;
-}
+int LeftWallColumn() { return SimulationState.PlotWidth / 10; }
 
 // The free sum moved to start at x0, evaluated independently with complex arithmetic:
 // psi0(x) = sum A_j exp(i (w_j t - k_j (x - x0))).
@@ -107,12 +101,11 @@ double AmplitudeSum() {
     return sum;
 }
 
-
 // A small random state at the edge of the double range: a few entries of extreme or
 // non-finite values, any zoom, time and walls.
 void SetUpExtremeState(std::mt19937_64& random) {
-    static const double kValues[] = {0,     1,      -1,     0.5,     1e-300, -1e-310, 1e150, -1e200,
-                                     1e308, -1e308, DBL_MAX, 3e307, INFINITY, -INFINITY, NAN, 0x1p970};
+    static const double kValues[] = {0,     1,      -1,      0.5,   1e-300,   -1e-310,   1e150, -1e200,
+                                     1e308, -1e308, DBL_MAX, 3e307, INFINITY, -INFINITY, NAN,   0x1p970};
     static const double kZooms[] = {1, 0.04, -3, 1e-307, 1e300, 0, NAN};
     static const double kTimes[] = {0, 1, -2.5, 1e300, DBL_MAX};
     const auto pick = [&](const auto& list) {
@@ -525,8 +518,15 @@ private slots:
                 if (scanGot != scanExpected || drawGot != drawExpected) {
                     const TSimulationState& s = SimulationState;
                     QString where = QString("state %1 curve %2, width %3 zoom %4 t %5: flags %6 %7 instead of %8 %9")
-                                        .arg(n).arg(int(curve)).arg(s.PlotWidth).arg(s.XZoom).arg(s.SimTime)
-                                        .arg(scanGot).arg(drawGot).arg(scanExpected).arg(drawExpected);
+                                        .arg(n)
+                                        .arg(int(curve))
+                                        .arg(s.PlotWidth)
+                                        .arg(s.XZoom)
+                                        .arg(s.SimTime)
+                                        .arg(scanGot)
+                                        .arg(drawGot)
+                                        .arg(scanExpected)
+                                        .arg(drawExpected);
                     for (int j = 1; j <= s.WaveCount; ++j)
                         where += QString(" [%1 %2 %3]").arg(s.WaveK[j]).arg(s.WaveOmega[j]).arg(s.WaveAmp[j]);
                     QFAIL(qPrintable(where));

@@ -204,8 +204,10 @@ private slots:
         QTest::addColumn<TMessageDialog::Kind>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::addRow("message") << TMessageDialog::Kind::Plain << "m*Delta v = 0!" << "tst_accessibility";
-        QTest::addRow("question") << TMessageDialog::Kind::Question << "Continue with simulation ?" << "Confirm";
+        QTest::addRow("message") << TMessageDialog::Kind::Plain << "m*Delta v = 0!"
+                                 << "tst_accessibility";
+        QTest::addRow("question") << TMessageDialog::Kind::Question << "Continue with simulation ?"
+                                  << "Confirm";
         QTest::addRow("error") << TMessageDialog::Kind::Error << "Floating point division by zero."
                                << "tst_accessibility";
     }

@@ -235,8 +235,8 @@ private slots:
     void tabOrder_data() {
         QTest::addColumn<bool>("discrete");
         QTest::addColumn<QStringList>("visits");
-        const QStringList head{"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7",
-                               "CheckBox1", "CheckBox2", "CheckBox3", "Edit8", "CheckBox4"};
+        const QStringList head{"Edit1", "Edit2",     "Edit3",     "Edit4",     "Edit5", "Edit6",
+                               "Edit7", "CheckBox1", "CheckBox2", "CheckBox3", "Edit8", "CheckBox4"};
         const QStringList tail{"CheckBox6", "Button1", "CheckBox7", "Edit1"};
         QTest::addRow("at start") << false << head + tail;
         QTest::addRow("discrete representation on")

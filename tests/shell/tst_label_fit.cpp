@@ -28,8 +28,8 @@ struct Misfit {
 };
 
 QString PathOf(const QWidget* widget) {
-    QString path = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                                  : widget->objectName();
+    QString path =
+        widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : widget->objectName();
     return widget->window()->windowTitle() + QStringLiteral(" / ") + path;
 }
 
@@ -155,7 +155,8 @@ private slots:
         if (!expected.isEmpty()) QVERIFY2(resolved.startsWith(expected), qPrintable(resolved));
         const bool narrowFamily = resolved.contains(QStringLiteral("Narrow"));
         const bool narrowed = font.stretch() > 0 && font.stretch() < QFont::Unstretched;
-        QVERIFY2(narrowFamily || narrowed, qPrintable(QStringLiteral("%1 at stretch %2").arg(resolved).arg(font.stretch())));
+        QVERIFY2(narrowFamily || narrowed,
+                 qPrintable(QStringLiteral("%1 at stretch %2").arg(resolved).arg(font.stretch())));
     }
 };
 

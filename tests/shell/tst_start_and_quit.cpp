@@ -144,10 +144,11 @@ private slots:
         const QPoint start = Form1->pos();
         fixture::MoveRecorder recorder(Form1);
         onFrame_ = [](int stepIndex) {
-            if (stepIndex == 2) Soon([] {
-                ClickQuit();
-                ClickQuit();
-            });
+            if (stepIndex == 2)
+                Soon([] {
+                    ClickQuit();
+                    ClickQuit();
+                });
         };
         ClickStart();
         ExpectOneShakeFrom(start, recorder.positions);

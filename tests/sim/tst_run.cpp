@@ -134,7 +134,7 @@ private slots:
         BoxAnswerer boxes;
         boxes.ThenAnswer(TModalResult::mrYes);  // the first frame's question
         std::string pausedCaption;
-        boxes.Then([&](TMessageDialog& box) {   // Esc's question: Yes, with Space waiting
+        boxes.Then([&](TMessageDialog& box) {  // Esc's question: Yes, with Space waiting
             Tap(Qt::Key_Space);
             box.Answer(TModalResult::mrYes);
             QTimer::singleShot(300, [&] {
@@ -265,9 +265,12 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("caption");
-        QTest::addRow("1001") << "1001" << "Too many Plane waves"
+        QTest::addRow("1001") << "1001"
+                              << "Too many Plane waves"
                               << "<Space Bar> to continue; <Back Space> to quit";
-        QTest::addRow("not an integer") << "2.5" << "'2.5' is not a valid integer value." << "<Esc> to exit";
+        QTest::addRow("not an integer") << "2.5"
+                                        << "'2.5' is not a valid integer value."
+                                        << "<Esc> to exit";
     }
     void refusedPlaneWaveCountsDrawNoFrame() {
         QFETCH(QString, count);
@@ -391,7 +394,6 @@ private slots:
         QVERIFY(std::isfinite(SimulationState.MaxP) && SimulationState.MaxP > 0);
     }
 
-
     // Two box modes whose amplitudes are near 1e308 (negative X-Zoom), only "Im fi":
     // the first frame's scan is finite, with MinIm = -MaxIm beyond 1e308; the draw
     // pass's first column then overflows in v - lo and hi - lo before inf/inf is an
@@ -403,8 +405,10 @@ private slots:
         // The box length L = (W*9 div 10 - W div 10) / X-Zoom that makes the amplitudes
         // about 0.9e308 with the panel's other defaults.
         const double zoom = -((width * 9 / 10) - (width / 10)) / 2.8361531611754231e7;
-        const std::vector<std::pair<TCheckBox*, bool>> boxes{{Form1->CheckBox4, true}, {Form1->CheckBox7, true},
-                                                             {Form1->CheckBox6, false}, {Form1->CheckBox1, false},
+        const std::vector<std::pair<TCheckBox*, bool>> boxes{{Form1->CheckBox4, true},
+                                                             {Form1->CheckBox7, true},
+                                                             {Form1->CheckBox6, false},
+                                                             {Form1->CheckBox1, false},
                                                              {Form1->CheckBox3, false}};
         for (const auto& [box, checked] : boxes) box->SetChecked(checked);
         Form1->Edit9->SetText("2");

@@ -22,7 +22,7 @@ class TestStart : public QObject {
 
     static Parameters CurrentParameters() {
         const TSimulationState& s = SimulationState;
-        return {s.Mass, s.Velocity0, s.VelocityDispersion, s.TimeStep, double(s.StepCount), double(s.DelayMs),
+        return {s.Mass,  s.Velocity0, s.VelocityDispersion, s.TimeStep, double(s.StepCount), double(s.DelayMs),
                 s.XZoom, s.Planck};
     }
 
@@ -129,16 +129,19 @@ private slots:
         QTest::addColumn<int>("field");  // position of the rejected text in that order
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::addRow("step count") << 4 << "2.5" << "'2.5' is not a valid integer value.";
-        QTest::addRow("X-Zoom") << 6 << "0,04" << "'0,04' is not a valid floating point value.";
-        QTest::addRow("Planck's") << 7 << "1e" << "'1e' is not a valid floating point value.";
+        QTest::addRow("step count") << 4 << "2.5"
+                                    << "'2.5' is not a valid integer value.";
+        QTest::addRow("X-Zoom") << 6 << "0,04"
+                                << "'0,04' is not a valid floating point value.";
+        QTest::addRow("Planck's") << 7 << "1e"
+                                  << "'1e' is not a valid floating point value.";
     }
     void badTextStopsAtItsField() {
         QFETCH(int, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        const char* names[] = {"Mass", "Velocity0", "VelocityDispersion", "TimeStep",
-                               "StepCount", "DelayMs", "XZoom", "Planck"};
+        const char* names[] = {"Mass",  "Velocity0", "VelocityDispersion", "TimeStep", "StepCount", "DelayMs",
+                               "XZoom", "Planck"};
         const Parameters oldValues{1.5, 2.5, 3.5, 4.5, 77, 66, 5, 4};
         const Parameters newValues{0.2, 6, 0.3, 2, 3, 7, 0.05, 90};
         QStringList texts{"0.2", "6", "0.3", "2", "3", "7", "0.05", "90"};
@@ -155,7 +158,8 @@ private slots:
         const Parameters values = CurrentParameters();
         for (int i = 0; i < 8; ++i) {
             const double expected = i < field ? newValues[i] : oldValues[i];
-            QVERIFY2(values[i] == expected, qPrintable(QString("%1 is %2, not %3").arg(names[i]).arg(values[i]).arg(expected)));
+            QVERIFY2(values[i] == expected,
+                     qPrintable(QString("%1 is %2, not %3").arg(names[i]).arg(values[i]).arg(expected)));
         }
         QCOMPARE(s.PlotWidth, 3);
         QCOMPARE(s.RightWallX, 9.0);

@@ -97,7 +97,8 @@ private slots:
         QFETCH(QString, count);
         QFETCH(int, expectedCount);
         const TSimulationState& s = SimulationState;
-        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, false, false, qPrintable(count))), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, false, false, qPrintable(count))),
+                 WaveSetResult::Ready);
         QCOMPARE(s.WaveCount, expectedCount);
         const double half = 3 / std::sqrt(s.Alpha);
         QVERIFY(std::abs(s.WaveK[1] - (s.K0 - half)) < 1e-12);
@@ -129,7 +130,8 @@ private slots:
         QFETCH(int, expectedCount);
         FillSentinels();
         SimulationState.WaveCount = 55;
-        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, false, false, qPrintable(count))), WaveSetResult::Ready);
+        QCOMPARE(ChooseAndFillWaveSet(SimulationState, Choice(true, false, false, qPrintable(count))),
+                 WaveSetResult::Ready);
         QCOMPARE(SimulationState.WaveCount, expectedCount);
         QVERIFY(SentinelsIntact());
     }
@@ -175,10 +177,12 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("message");
         QTest::addRow("automatic, negative mass") << -0.1 << 100.0 << 1000 << false << "10" << rtl::kInvalidOpMessage;
-        QTest::addRow("automatic, negative Planck's") << 0.1 << -100.0 << 1000 << false << "1000" << rtl::kInvalidOpMessage;
+        QTest::addRow("automatic, negative Planck's")
+            << 0.1 << -100.0 << 1000 << false << "1000" << rtl::kInvalidOpMessage;
         // k = pi / 0 divides by zero before (k - K0)^2 * 0 is invalid: the first fault names the box.
         QTest::addRow("box modes, box of length 0") << 0.1 << 100.0 << 1 << true << "3" << rtl::kZeroDivideMessage;
-        QTest::addRow("box modes, overflowing frequencies") << 1e-300 << 1e20 << 1000 << true << "5" << rtl::kOverflowMessage;
+        QTest::addRow("box modes, overflowing frequencies")
+            << 1e-300 << 1e20 << 1000 << true << "5" << rtl::kOverflowMessage;
     }
     void faultingBuildLeavesTheSet() {
         QFETCH(double, mass);

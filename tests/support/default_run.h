@@ -23,9 +23,7 @@ inline void SetParticle(double mass, double velocity0, double velocityDispersion
 
 // The control panel's initial particle: Mass 0.1, v0 5, dv 0.1, Planck 100; this gives
 // K0 0.005 exactly and Alpha 99999.99999999997 (not 100000: 0.1 is inexact).
-inline void SetDefaultParticle() {
-    SetParticle(0.1, 5, 0.1, 100);
-}
+inline void SetDefaultParticle() { SetParticle(0.1, 5, 0.1, 100); }
 
 // A plot of width x height pixels at xZoom pixels per unit of x, with both walls.
 inline void SetPlot(int width, int height, double xZoom) {
@@ -62,9 +60,7 @@ struct Extremes {
     bool operator==(const Extremes&) const = default;
 };
 
-inline Extremes ExtremesOf(const TSimulationState& s) {
-    return {s.MaxP, s.MinIm, s.MaxIm, s.MinRe, s.MaxRe};
-}
+inline Extremes ExtremesOf(const TSimulationState& s) { return {s.MaxP, s.MinIm, s.MaxIm, s.MinRe, s.MaxRe}; }
 
 inline void SetExtremes(const Extremes& e) {
     TSimulationState& s = SimulationState;

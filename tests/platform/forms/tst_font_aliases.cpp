@@ -22,20 +22,30 @@ private slots:
         // As Debian's fontconfig lists them; the generic lists begin with the DejaVu LGC faces.
         QTest::addRow("narrow sans: each alias once, without the family")
             << "Liberation Sans Narrow"
-            << Families{"Liberation Sans Narrow", "Arial Narrow", "Liberation Sans Narrow", "Helvetica Narrow",
-                        "Nimbus Sans Narrow", "TeX Gyre Heros Cn", "Nimbus Sans Narrow", "DejaVu LGC Sans",
-                        "Noto Sans", "DejaVu Sans", "Arial", "Nimbus Sans"}
+            << Families{"Liberation Sans Narrow",
+                        "Arial Narrow",
+                        "Liberation Sans Narrow",
+                        "Helvetica Narrow",
+                        "Nimbus Sans Narrow",
+                        "TeX Gyre Heros Cn",
+                        "Nimbus Sans Narrow",
+                        "DejaVu LGC Sans",
+                        "Noto Sans",
+                        "DejaVu Sans",
+                        "Arial",
+                        "Nimbus Sans"}
             << Families{"Arial Narrow", "Helvetica Narrow", "Nimbus Sans Narrow", "TeX Gyre Heros Cn"};
         QTest::addRow("serif: stops at the serif fallbacks")
-            << "Times New Roman"
-            << Families{"Times New Roman", "Tinos", "Liberation Serif", "Thorndale", "DejaVu LGC Serif", "Noto Serif",
-                        "Times New Roman"}
+            << "Times New Roman" << Families{"Times New Roman",  "Tinos",      "Liberation Serif", "Thorndale",
+                                             "DejaVu LGC Serif", "Noto Serif", "Times New Roman"}
             << Families{"Tinos", "Liberation Serif", "Thorndale"};
         QTest::addRow("no alias: the fallbacks follow at once")
-            << "MS Sans Serif" << Families{"MS Sans Serif", "DejaVu LGC Sans", "Noto Sans", "Arial Narrow"} << Families{};
+            << "MS Sans Serif" << Families{"MS Sans Serif", "DejaVu LGC Sans", "Noto Sans", "Arial Narrow"}
+            << Families{};
         QTest::addRow("nothing listed") << "Liberation Sans Narrow" << Families{} << Families{};
         QTest::addRow("no generic list: everything after the family")
-            << "Arial Narrow" << Families{"Arial Narrow", "Liberation Sans Narrow"} << Families{"Liberation Sans Narrow"};
+            << "Arial Narrow" << Families{"Arial Narrow", "Liberation Sans Narrow"}
+            << Families{"Liberation Sans Narrow"};
     }
     void aliasesEndAtTheGenericFallbacks() {
         QFETCH(QString, family);

@@ -131,12 +131,18 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("selected");
-        QTest::addRow("auto-select, Tab") << "selecting" << "tab" << true;
-        QTest::addRow("auto-select, click") << "selecting" << "click" << false;
-        QTest::addRow("auto-select, mouse focus reason") << "selecting" << "mouse reason" << false;
-        QTest::addRow("auto-select, other focus reason") << "selecting" << "other reason" << true;
-        QTest::addRow("no auto-select, Tab") << "plain" << "tab" << false;
-        QTest::addRow("no auto-select, other focus reason") << "plain" << "other reason" << false;
+        QTest::addRow("auto-select, Tab") << "selecting"
+                                          << "tab" << true;
+        QTest::addRow("auto-select, click") << "selecting"
+                                            << "click" << false;
+        QTest::addRow("auto-select, mouse focus reason") << "selecting"
+                                                         << "mouse reason" << false;
+        QTest::addRow("auto-select, other focus reason") << "selecting"
+                                                         << "other reason" << true;
+        QTest::addRow("no auto-select, Tab") << "plain"
+                                             << "tab" << false;
+        QTest::addRow("no auto-select, other focus reason") << "plain"
+                                                            << "other reason" << false;
     }
     void editAutoSelect() {
         QFETCH(QString, edit);
@@ -260,16 +266,18 @@ private slots:
     }
     void focusFrame() {
         QFETCH(QString, control);
-        QWidget* widget = control == "edit" ? static_cast<QWidget*>(first_) : control == "button" ? static_cast<QWidget*>(button_) : check_;
+        QWidget* widget = control == "edit"     ? static_cast<QWidget*>(first_)
+                          : control == "button" ? static_cast<QWidget*>(button_)
+                                                : check_;
         const QRect ring = control == "check box" ? check_->FocusFrameRect() : widget->rect();
         QVERIFY(ring.width() > 2 * kFocusFrameWidth && ring.height() > 2 * kFocusFrameWidth);
         const auto ringPixels = [&](const QImage& image) {
             int count = 0;
             for (int y = ring.top(); y <= ring.bottom(); ++y)
                 for (int x = ring.left(); x <= ring.right(); ++x) {
-                    const bool onRing = !ring.adjusted(kFocusFrameWidth, kFocusFrameWidth, -kFocusFrameWidth,
-                                                       -kFocusFrameWidth)
-                                             .contains(x, y);
+                    const bool onRing =
+                        !ring.adjusted(kFocusFrameWidth, kFocusFrameWidth, -kFocusFrameWidth, -kFocusFrameWidth)
+                             .contains(x, y);
                     if (onRing && image.pixel(x, y) == kFocusFrameColor) ++count;
                 }
             return count;
@@ -351,19 +359,26 @@ private slots:
         QTest::addColumn<ErrorKind>("kind");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("conversion, letter last") << ErrorKind::Convert << "abc" << "abc.";
-        QTest::addRow("conversion, quote last")
-            << ErrorKind::Convert << "'x' is not a valid integer value" << "'x' is not a valid integer value.";
+        QTest::addRow("conversion, letter last") << ErrorKind::Convert << "abc"
+                                                 << "abc.";
+        QTest::addRow("conversion, quote last") << ErrorKind::Convert << "'x' is not a valid integer value"
+                                                << "'x' is not a valid integer value.";
         QTest::addRow("conversion, NUL byte in the text")
             << ErrorKind::Convert << QString::fromUtf8("'1\0x' is not a valid integer value", 34)
             << QString::fromUtf8("'1\0x' is not a valid integer value.", 35);
-        QTest::addRow("division by zero") << ErrorKind::ZeroDivide << "" << "Floating point division by zero.";
-        QTest::addRow("runtime_error, letter last") << ErrorKind::Runtime << "abc" << "abc.";
-        QTest::addRow("runtime_error, '!' last") << ErrorKind::Runtime << "m*Delta v = 0!" << "m*Delta v = 0!";
-        QTest::addRow("runtime_error, '.' last") << ErrorKind::Runtime << "abc." << "abc.";
+        QTest::addRow("division by zero") << ErrorKind::ZeroDivide << ""
+                                          << "Floating point division by zero.";
+        QTest::addRow("runtime_error, letter last") << ErrorKind::Runtime << "abc"
+                                                    << "abc.";
+        QTest::addRow("runtime_error, '!' last") << ErrorKind::Runtime << "m*Delta v = 0!"
+                                                 << "m*Delta v = 0!";
+        QTest::addRow("runtime_error, '.' last") << ErrorKind::Runtime << "abc."
+                                                 << "abc.";
         // Anything else thrown carries no message the box could show.
-        QTest::addRow("an int") << ErrorKind::Int << "" << "An unexpected error occurred.";
-        QTest::addRow("another class") << ErrorKind::Foreign << "abc" << "An unexpected error occurred.";
+        QTest::addRow("an int") << ErrorKind::Int << ""
+                                << "An unexpected error occurred.";
+        QTest::addRow("another class") << ErrorKind::Foreign << "abc"
+                                       << "An unexpected error occurred.";
     }
     void handlerErrorsReachTheErrorBox() {
         QFETCH(ErrorKind, kind);
@@ -650,7 +665,8 @@ private slots:
                 bitmap.Canvas().Pen.Color = raster::clBlue;
                 bitmap.Canvas().MoveTo(10, 10 + 20 * frame);
                 bitmap.Canvas().LineTo(190, 10 + 20 * frame);
-                QCOMPARE(form.grab().toImage(), frame == 0 ? form.Picture().convertToFormat(QImage::Format_RGB32) : last);
+                QCOMPARE(form.grab().toImage(),
+                         frame == 0 ? form.Picture().convertToFormat(QImage::Format_RGB32) : last);
                 frames.Present();
                 last = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
                 QCOMPARE(last.pixel(100, 10 + 20 * frame) & 0xFFFFFFu, raster::clBlue);

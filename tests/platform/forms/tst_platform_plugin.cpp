@@ -41,23 +41,65 @@ private slots:
         QTest::addColumn<bool>("probesX");
 
         // Wayland sessions
-        QTest::addRow("wayland session with Xwayland") << "" << ":0" << "wayland-0" << "wayland" << true << "xcb" << true;
-        QTest::addRow("wayland display with Xwayland, no session type") << "" << ":1" << "wayland-1" << "" << true << "xcb" << true;
-        QTest::addRow("wayland session, DISPLAY unreachable") << "" << ":0" << "wayland-0" << "wayland" << false << "wayland" << true;
-        QTest::addRow("wayland session without DISPLAY") << "" << "" << "wayland-0" << "wayland" << false << "wayland" << false;
-        QTest::addRow("wayland display without DISPLAY or session type") << "" << "" << "wayland-0" << "" << false << "wayland" << false;
+        QTest::addRow("wayland session with Xwayland") << ""
+                                                       << ":0"
+                                                       << "wayland-0"
+                                                       << "wayland" << true << "xcb" << true;
+        QTest::addRow("wayland display with Xwayland, no session type") << ""
+                                                                        << ":1"
+                                                                        << "wayland-1"
+                                                                        << "" << true << "xcb" << true;
+        QTest::addRow("wayland session, DISPLAY unreachable") << ""
+                                                              << ":0"
+                                                              << "wayland-0"
+                                                              << "wayland" << false << "wayland" << true;
+        QTest::addRow("wayland session without DISPLAY") << ""
+                                                         << ""
+                                                         << "wayland-0"
+                                                         << "wayland" << false << "wayland" << false;
+        QTest::addRow("wayland display without DISPLAY or session type") << ""
+                                                                         << ""
+                                                                         << "wayland-0"
+                                                                         << "" << false << "wayland" << false;
         // X11 sessions
-        QTest::addRow("x11 session") << "" << ":0" << "" << "x11" << true << "xcb" << true;
-        QTest::addRow("x11 display without session type") << "" << ":0" << "" << "" << true << "xcb" << true;
-        QTest::addRow("x11 session, DISPLAY unreachable") << "" << ":0" << "" << "x11" << false << "" << true;
+        QTest::addRow("x11 session") << ""
+                                     << ":0"
+                                     << ""
+                                     << "x11" << true << "xcb" << true;
+        QTest::addRow("x11 display without session type") << ""
+                                                          << ":0"
+                                                          << ""
+                                                          << "" << true << "xcb" << true;
+        QTest::addRow("x11 session, DISPLAY unreachable") << ""
+                                                          << ":0"
+                                                          << ""
+                                                          << "x11" << false << "" << true;
         // Neither
-        QTest::addRow("no display at all") << "" << "" << "" << "" << false << "" << false;
-        QTest::addRow("tty session") << "" << "" << "" << "tty" << false << "" << false;
+        QTest::addRow("no display at all") << ""
+                                           << ""
+                                           << ""
+                                           << "" << false << "" << false;
+        QTest::addRow("tty session") << ""
+                                     << ""
+                                     << ""
+                                     << "tty" << false << "" << false;
         // The user's choice is kept, and then X is not even probed.
-        QTest::addRow("offscreen kept") << "offscreen" << ":0" << "wayland-0" << "wayland" << true << "" << false;
-        QTest::addRow("wayland kept despite Xwayland") << "wayland" << ":0" << "wayland-0" << "wayland" << true << "" << false;
-        QTest::addRow("xcb kept") << "xcb" << ":0" << "" << "x11" << true << "" << false;
-        QTest::addRow("fallback list kept") << "wayland;xcb" << "" << "wayland-0" << "wayland" << false << "" << false;
+        QTest::addRow("offscreen kept") << "offscreen"
+                                        << ":0"
+                                        << "wayland-0"
+                                        << "wayland" << true << "" << false;
+        QTest::addRow("wayland kept despite Xwayland") << "wayland"
+                                                       << ":0"
+                                                       << "wayland-0"
+                                                       << "wayland" << true << "" << false;
+        QTest::addRow("xcb kept") << "xcb"
+                                  << ":0"
+                                  << ""
+                                  << "x11" << true << "" << false;
+        QTest::addRow("fallback list kept") << "wayland;xcb"
+                                            << ""
+                                            << "wayland-0"
+                                            << "wayland" << false << "" << false;
     }
 
     void choice() {
@@ -98,32 +140,61 @@ private slots:
         QTest::addColumn<QString>("expected");  // empty: a plugin can start
 
         const QString both = "set DISPLAY to a running X server or WAYLAND_DISPLAY to a running Wayland compositor";
-        QTest::addRow("nothing set") << "" << "" << "" << 0 << false
+        QTest::addRow("nothing set") << ""
+                                     << ""
+                                     << "" << 0 << false
                                      << "cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set; " + both;
-        QTest::addRow("no X server at DISPLAY") << "" << ":5" << "" << 0 << false
-                                                << "cannot open a window: no X server answers at DISPLAY=:5; " + both;
-        QTest::addRow("X server reachable") << "" << ":0" << "" << 1 << false << "";
-        QTest::addRow("xcb chosen, no server") << "xcb" << ":5" << "" << 0 << true
+        QTest::addRow("no X server at DISPLAY")
+            << ""
+            << ":5"
+            << "" << 0 << false << "cannot open a window: no X server answers at DISPLAY=:5; " + both;
+        QTest::addRow("X server reachable") << ""
+                                            << ":0"
+                                            << "" << 1 << false << "";
+        QTest::addRow("xcb chosen, no server") << "xcb"
+                                               << ":5"
+                                               << "" << 0 << true
                                                << "cannot open a window: no X server answers at DISPLAY=:5; "
                                                   "set DISPLAY to a running X server";
-        QTest::addRow("xcb chosen, DISPLAY unset") << "xcb" << "" << "" << 0 << true
+        QTest::addRow("xcb chosen, DISPLAY unset") << "xcb"
+                                                   << ""
+                                                   << "" << 0 << true
                                                    << "cannot open a window: DISPLAY is not set; "
                                                       "set DISPLAY to a running X server";
-        QTest::addRow("X cannot be probed") << "xcb" << ":0" << "" << -1 << false << "";
-        QTest::addRow("wayland, no compositor") << "wayland" << "" << "" << 1 << false
-                                                << "cannot open a window: no Wayland compositor at wayland-0 "
-                                                   "(WAYLAND_DISPLAY is not set); set WAYLAND_DISPLAY to a running Wayland compositor";
-        QTest::addRow("wayland, dead socket") << "wayland" << ":0" << "wayland-3" << 1 << false
-                                              << "cannot open a window: no Wayland compositor answers at "
-                                                 "WAYLAND_DISPLAY=wayland-3; set WAYLAND_DISPLAY to a running Wayland compositor";
-        QTest::addRow("wayland-egl with a compositor") << "wayland-egl" << "" << "wayland-0" << 0 << true << "";
-        QTest::addRow("fallback list, the second starts") << "wayland;xcb" << ":0" << "" << 1 << false << "";
+        QTest::addRow("X cannot be probed") << "xcb"
+                                            << ":0"
+                                            << "" << -1 << false << "";
+        QTest::addRow("wayland, no compositor")
+            << "wayland"
+            << ""
+            << "" << 1 << false
+            << "cannot open a window: no Wayland compositor at wayland-0 "
+               "(WAYLAND_DISPLAY is not set); set WAYLAND_DISPLAY to a running Wayland compositor";
+        QTest::addRow("wayland, dead socket")
+            << "wayland"
+            << ":0"
+            << "wayland-3" << 1 << false
+            << "cannot open a window: no Wayland compositor answers at "
+               "WAYLAND_DISPLAY=wayland-3; set WAYLAND_DISPLAY to a running Wayland compositor";
+        QTest::addRow("wayland-egl with a compositor") << "wayland-egl"
+                                                       << ""
+                                                       << "wayland-0" << 0 << true << "";
+        QTest::addRow("fallback list, the second starts") << "wayland;xcb"
+                                                          << ":0"
+                                                          << "" << 1 << false << "";
         QTest::addRow("fallback list, neither starts")
-            << "wayland:option;xcb" << ":5" << "wayland-0" << 0 << false
+            << "wayland:option;xcb"
+            << ":5"
+            << "wayland-0" << 0 << false
             << "cannot open a window: no Wayland compositor answers at WAYLAND_DISPLAY=wayland-0, and no X server "
-               "answers at DISPLAY=:5; " + both;
-        QTest::addRow("offscreen needs no display") << "offscreen" << "" << "" << 0 << false << "";
-        QTest::addRow("minimal needs no display") << "minimal" << "" << "" << 0 << false << "";
+               "answers at DISPLAY=:5; " +
+                   both;
+        QTest::addRow("offscreen needs no display") << "offscreen"
+                                                    << ""
+                                                    << "" << 0 << false << "";
+        QTest::addRow("minimal needs no display") << "minimal"
+                                                  << ""
+                                                  << "" << 0 << false << "";
     }
 
     void startFailure() {
@@ -139,9 +210,8 @@ private slots:
             const auto it = values.find(name);
             return it == values.end() ? std::string() : it->second.toStdString();
         };
-        const DisplayProbes probes{
-            [&] { return xReachable < 0 ? std::nullopt : std::optional<bool>(xReachable == 1); },
-            [&] { return waylandReachable; }};
+        const DisplayProbes probes{[&] { return xReachable < 0 ? std::nullopt : std::optional<bool>(xReachable == 1); },
+                                   [&] { return waylandReachable; }};
         const std::optional<std::string> failure = PlatformStartFailure(env, probes);
         QCOMPARE(QString::fromStdString(failure.value_or("")), expected);
     }
@@ -167,9 +237,14 @@ private slots:
         QTest::addColumn<QString>("waylandDisplay");
         QTest::addColumn<QString>("expected");  // null: stays unset
 
-        QTest::addRow("wayland without X") << QString() << "wayland-0" << "wayland";
-        QTest::addRow("empty value counts as unset") << "" << "wayland-0" << "wayland";
-        QTest::addRow("offscreen kept") << "offscreen" << "wayland-0" << "offscreen";
+        QTest::addRow("wayland without X") << QString() << "wayland-0"
+                                           << "wayland";
+        QTest::addRow("empty value counts as unset") << ""
+                                                     << "wayland-0"
+                                                     << "wayland";
+        QTest::addRow("offscreen kept") << "offscreen"
+                                        << "wayland-0"
+                                        << "offscreen";
         QTest::addRow("no display: left unset") << QString() << QString() << QString();
     }
 

@@ -22,48 +22,39 @@ constexpr TColor kInk = 0x102030;
 constexpr TColor kOther = 0x405060;
 
 // Pixels of the given colour, row by row.
-QList<QPoint> PixelsOf(const TBitmap& bitmap, TColor color)
-{
+QList<QPoint> PixelsOf(const TBitmap& bitmap, TColor color) {
     QList<QPoint> points;
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x)
-            if (bitmap.Pixel(x, y) == color)
-                points.append(QPoint(x, y));
+            if (bitmap.Pixel(x, y) == color) points.append(QPoint(x, y));
     return points;
 }
 
-QList<QPoint> NonWhite(const TBitmap& bitmap)
-{
+QList<QPoint> NonWhite(const TBitmap& bitmap) {
     QList<QPoint> points;
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x)
-            if (bitmap.Pixel(x, y) != clWhite)
-                points.append(QPoint(x, y));
+            if (bitmap.Pixel(x, y) != clWhite) points.append(QPoint(x, y));
     return points;
 }
 
 // Row by row, as PixelsOf lists them.
-QList<QPoint> RowOrder(QList<QPoint> points)
-{
-    std::sort(points.begin(), points.end(), [](QPoint a, QPoint b) {
-        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-    });
+QList<QPoint> RowOrder(QList<QPoint> points) {
+    std::sort(points.begin(), points.end(),
+              [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
     return points;
 }
 
 // Points of [x1, x2) x [y1, y2), row by row.
-QList<QPoint> RectPoints(int x1, int y1, int x2, int y2)
-{
+QList<QPoint> RectPoints(int x1, int y1, int x2, int y2) {
     QList<QPoint> points;
     for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x)
-            points.append(QPoint(x, y));
+        for (int x = x1; x < x2; ++x) points.append(QPoint(x, y));
     return points;
 }
 
 // Sets the pen square of a point pixel by pixel, dropping what lies outside.
-void Stamp(TBitmap& bitmap, long long x, long long y, int width, TColor color)
-{
+void Stamp(TBitmap& bitmap, long long x, long long y, int width, TColor color) {
     const int w = std::max(width, 1);
     for (long long py = y - w / 2; py <= y + (w - 1) / 2; ++py)
         for (long long px = x - w / 2; px <= x + (w - 1) / 2; ++px)
@@ -79,21 +70,22 @@ struct RefLine {
     long long minor;  // |minor delta|
 };
 
-RefLine Describe(int x0, int y0, int x1, int y1)
-{
+RefLine Describe(int x0, int y0, int x1, int y1) {
     const long long dx = (long long)x1 - x0;
     const long long dy = (long long)y1 - y0;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const long long dMajor = xMajor ? dx : dy;
     const long long dMinor = xMajor ? dy : dx;
-    return RefLine{xMajor,           xMajor ? x0 : y0,      xMajor ? y0 : x0,
-                   dMajor < 0 ? -1 : 1, dMinor < 0 ? -1 : 1, std::llabs(dMajor),
+    return RefLine{xMajor,
+                   xMajor ? x0 : y0,
+                   xMajor ? y0 : x0,
+                   dMajor < 0 ? -1 : 1,
+                   dMinor < 0 ? -1 : 1,
+                   std::llabs(dMajor),
                    std::llabs(dMinor)};
 }
 
-void StampAt(TBitmap& bitmap, const RefLine& line, long long major, long long minor, int width,
-             TColor color)
-{
+void StampAt(TBitmap& bitmap, const RefLine& line, long long major, long long minor, int width, TColor color) {
     if (line.xMajor)
         Stamp(bitmap, major, minor, width, color);
     else
@@ -102,8 +94,7 @@ void StampAt(TBitmap& bitmap, const RefLine& line, long long major, long long mi
 
 // Every step of the line from its start, end excluded, with a Bresenham error term and
 // no clipping at all: the pixels are dropped one by one when they fall outside.
-void ReferenceLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, int width, TColor color)
-{
+void ReferenceLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, int width, TColor color) {
     const RefLine line = Describe(x0, y0, x1, y1);
     long long major = line.major0;
     long long minor = line.minor0;
@@ -122,27 +113,21 @@ void ReferenceLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, int width, T
 // The same line for coordinates too far apart to step: only the major positions that
 // can reach the bitmap are visited, each step's minor offset taken from the rounding
 // rule t |minor| / |major| (halves away from the start) in 128-bit arithmetic.
-void ReferenceLineNearBitmap(TBitmap& bitmap, int x0, int y0, int x1, int y1, int width,
-                             TColor color)
-{
+void ReferenceLineNearBitmap(TBitmap& bitmap, int x0, int y0, int x1, int y1, int width, TColor color) {
     const RefLine line = Describe(x0, y0, x1, y1);
     const int w = std::max(width, 1);
     const long long extent = line.xMajor ? bitmap.Width() : bitmap.Height();
     for (long long c = -w; c < extent + w; ++c) {
         const long long t = (c - line.major0) * line.majorSign;
-        if (t < 0 || t >= line.steps)
-            continue;
+        if (t < 0 || t >= line.steps) continue;
         const unsigned __int128 numerator =
-            (unsigned __int128)(2 * t) * (unsigned __int128)line.minor +
-            (unsigned __int128)line.steps;
-        const long long offset =
-            (long long)(numerator / (2 * (unsigned __int128)line.steps));
+            (unsigned __int128)(2 * t) * (unsigned __int128)line.minor + (unsigned __int128)line.steps;
+        const long long offset = (long long)(numerator / (2 * (unsigned __int128)line.steps));
         StampAt(bitmap, line, c, line.minor0 + line.minorSign * offset, width, color);
     }
 }
 
-void DrawLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, int width, TColor color)
-{
+void DrawLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, int width, TColor color) {
     TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = color;
     canvas.Pen.Width = width;
@@ -151,19 +136,15 @@ void DrawLine(TBitmap& bitmap, int x0, int y0, int x1, int y1, int width, TColor
 }
 
 // A frame's background: white, and grey blocks at the sides when asked for.
-std::vector<TBlock> Background(int width, int height, bool left, bool right)
-{
+std::vector<TBlock> Background(int width, int height, bool left, bool right) {
     std::vector<TBlock> blocks{{0, 0, width, height, clWhite}};
-    if (right)
-        blocks.push_back({width * 9 / 10, 0, width, height, clGray});
-    if (left)
-        blocks.push_back({0, 0, width / 10, height, clGray});
+    if (right) blocks.push_back({width * 9 / 10, 0, width, height, clGray});
+    if (left) blocks.push_back({0, 0, width / 10, height, clGray});
     return blocks;
 }
 
 // A polyline over every column with random rows, some far outside the bitmap.
-void DrawRandomCurve(TBitmap& bitmap, std::mt19937& random, int penWidth, TColor color)
-{
+void DrawRandomCurve(TBitmap& bitmap, std::mt19937& random, int penWidth, TColor color) {
     std::uniform_int_distribution<int> row(-bitmap.Height() / 2, bitmap.Height() * 3 / 2);
     std::uniform_int_distribution<int> jump(0, 9);
     TCanvas& canvas = bitmap.Canvas();
@@ -178,36 +159,30 @@ void DrawRandomCurve(TBitmap& bitmap, std::mt19937& random, int penWidth, TColor
 }
 
 // A gentle polyline over every column around the middle row, shifted by phase.
-void DrawWave(TBitmap& bitmap, int phase, TColor color)
-{
+void DrawWave(TBitmap& bitmap, int phase, TColor color) {
     TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = color;
     canvas.Pen.Width = 1;
     const auto row = [&](int x) { return bitmap.Height() / 2 + (x + phase) % 17 - 8; };
     canvas.MoveTo(0, row(0));
-    for (int x = 1; x <= bitmap.Width(); ++x)
-        canvas.LineTo(x, row(x));
+    for (int x = 1; x <= bitmap.Width(); ++x) canvas.LineTo(x, row(x));
 }
 
-bool SamePixels(const TBitmap& a, const TBitmap& b)
-{
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
            std::equal(a.Bits(), a.Bits() + std::size_t(a.Width()) * a.Height(), b.Bits());
 }
 
 // Pixels in which two bitmaps of one size differ that no rectangle of the list holds.
-QList<QPoint> UncoveredChanges(const TBitmap& a, const TBitmap& b, const std::vector<TRect>& rects)
-{
+QList<QPoint> UncoveredChanges(const TBitmap& a, const TBitmap& b, const std::vector<TRect>& rects) {
     QList<QPoint> uncovered;
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x) {
-            if (a.Pixel(x, y) == b.Pixel(x, y))
-                continue;
+            if (a.Pixel(x, y) == b.Pixel(x, y)) continue;
             const bool held = std::any_of(rects.begin(), rects.end(), [&](const TRect& r) {
                 return r.x1 <= x && x < r.x2 && r.y1 <= y && y < r.y2;
             });
-            if (!held)
-                uncovered.append(QPoint(x, y));
+            if (!held) uncovered.append(QPoint(x, y));
         }
     return uncovered;
 }
@@ -253,8 +228,7 @@ private slots:
     void copyTopLeft();
 };
 
-void TestRaster::colourConstants_data()
-{
+void TestRaster::colourConstants_data() {
     QTest::addColumn<TColor>("color");
     QTest::addColumn<int>("red");
     QTest::addColumn<int>("green");
@@ -270,8 +244,7 @@ void TestRaster::colourConstants_data()
     QTest::addRow("clYellow") << clYellow << 255 << 255 << 0;
 }
 
-void TestRaster::colourConstants()
-{
+void TestRaster::colourConstants() {
     QFETCH(TColor, color);
     QFETCH(int, red);
     QFETCH(int, green);
@@ -282,8 +255,7 @@ void TestRaster::colourConstants()
     QCOMPARE(color, TColor(red << 16 | green << 8 | blue));
 }
 
-void TestRaster::bitmapStartsWhite_data()
-{
+void TestRaster::bitmapStartsWhite_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("expectedWidth");
@@ -296,8 +268,7 @@ void TestRaster::bitmapStartsWhite_data()
     QTest::addRow("both negative") << -1 << -7 << 0 << 0;
 }
 
-void TestRaster::bitmapStartsWhite()
-{
+void TestRaster::bitmapStartsWhite() {
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(int, expectedWidth);
@@ -308,12 +279,10 @@ void TestRaster::bitmapStartsWhite()
     QCOMPARE(bitmap.BytesPerLine(), expectedWidth * 4);
     QCOMPARE(PixelsOf(bitmap, clWhite), RectPoints(0, 0, expectedWidth, expectedHeight));
     const int count = expectedWidth * expectedHeight;
-    QVERIFY(std::all_of(bitmap.Bits(), bitmap.Bits() + count,
-                        [](std::uint32_t p) { return p == 0xFFFFFFFFu; }));
+    QVERIFY(std::all_of(bitmap.Bits(), bitmap.Bits() + count, [](std::uint32_t p) { return p == 0xFFFFFFFFu; }));
 }
 
-void TestRaster::setSizeResetsToWhite()
-{
+void TestRaster::setSizeResetsToWhite() {
     TBitmap bitmap(4, 3);
     bitmap.Canvas().Brush.Color = clRed;
     bitmap.Canvas().FillRect(0, 0, 4, 3);
@@ -333,8 +302,7 @@ void TestRaster::setSizeResetsToWhite()
     QCOMPARE(NonWhite(bitmap), QList<QPoint>());
 }
 
-void TestRaster::bitsLayout()
-{
+void TestRaster::bitsLayout() {
     TBitmap bitmap(4, 3);
     bitmap.SetPixel(2, 1, 0x123456);
     QCOMPARE(bitmap.Pixel(2, 1), TColor(0x123456));
@@ -356,46 +324,27 @@ void TestRaster::bitsLayout()
     QCOMPARE(std::count(bits, bits + 12, 0xFFFFFFFFu), 10);
 }
 
-void TestRaster::lineExcludesEnd_data()
-{
+void TestRaster::lineExcludesEnd_data() {
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<QList<QPoint>>("expected");
-    QTest::addRow("horizontal right")
-        << QPoint(2, 3) << QPoint(6, 3)
-        << QList<QPoint>{{2, 3}, {3, 3}, {4, 3}, {5, 3}};
-    QTest::addRow("horizontal left")
-        << QPoint(6, 3) << QPoint(2, 3)
-        << QList<QPoint>{{6, 3}, {5, 3}, {4, 3}, {3, 3}};
-    QTest::addRow("vertical down")
-        << QPoint(4, 1) << QPoint(4, 5)
-        << QList<QPoint>{{4, 1}, {4, 2}, {4, 3}, {4, 4}};
-    QTest::addRow("vertical up")
-        << QPoint(4, 5) << QPoint(4, 1)
-        << QList<QPoint>{{4, 5}, {4, 4}, {4, 3}, {4, 2}};
-    QTest::addRow("diagonal")
-        << QPoint(1, 1) << QPoint(5, 5)
-        << QList<QPoint>{{1, 1}, {2, 2}, {3, 3}, {4, 4}};
-    QTest::addRow("diagonal up left")
-        << QPoint(5, 5) << QPoint(1, 1)
-        << QList<QPoint>{{5, 5}, {4, 4}, {3, 3}, {2, 2}};
-    QTest::addRow("anti-diagonal")
-        << QPoint(1, 6) << QPoint(4, 3)
-        << QList<QPoint>{{1, 6}, {2, 5}, {3, 4}};
-    QTest::addRow("steep")
-        << QPoint(2, 1) << QPoint(4, 7)
-        << QList<QPoint>{{2, 1}, {2, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 6}};
-    QTest::addRow("steep up left")
-        << QPoint(6, 8) << QPoint(4, 2)
-        << QList<QPoint>{{6, 8}, {6, 7}, {5, 6}, {5, 5}, {5, 4}, {4, 3}};
-    QTest::addRow("shallow")
-        << QPoint(1, 2) << QPoint(7, 4)
-        << QList<QPoint>{{1, 2}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 4}};
+    QTest::addRow("horizontal right") << QPoint(2, 3) << QPoint(6, 3) << QList<QPoint>{{2, 3}, {3, 3}, {4, 3}, {5, 3}};
+    QTest::addRow("horizontal left") << QPoint(6, 3) << QPoint(2, 3) << QList<QPoint>{{6, 3}, {5, 3}, {4, 3}, {3, 3}};
+    QTest::addRow("vertical down") << QPoint(4, 1) << QPoint(4, 5) << QList<QPoint>{{4, 1}, {4, 2}, {4, 3}, {4, 4}};
+    QTest::addRow("vertical up") << QPoint(4, 5) << QPoint(4, 1) << QList<QPoint>{{4, 5}, {4, 4}, {4, 3}, {4, 2}};
+    QTest::addRow("diagonal") << QPoint(1, 1) << QPoint(5, 5) << QList<QPoint>{{1, 1}, {2, 2}, {3, 3}, {4, 4}};
+    QTest::addRow("diagonal up left") << QPoint(5, 5) << QPoint(1, 1) << QList<QPoint>{{5, 5}, {4, 4}, {3, 3}, {2, 2}};
+    QTest::addRow("anti-diagonal") << QPoint(1, 6) << QPoint(4, 3) << QList<QPoint>{{1, 6}, {2, 5}, {3, 4}};
+    QTest::addRow("steep") << QPoint(2, 1) << QPoint(4, 7)
+                           << QList<QPoint>{{2, 1}, {2, 2}, {3, 3}, {3, 4}, {3, 5}, {4, 6}};
+    QTest::addRow("steep up left") << QPoint(6, 8) << QPoint(4, 2)
+                                   << QList<QPoint>{{6, 8}, {6, 7}, {5, 6}, {5, 5}, {5, 4}, {4, 3}};
+    QTest::addRow("shallow") << QPoint(1, 2) << QPoint(7, 4)
+                             << QList<QPoint>{{1, 2}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 4}};
     QTest::addRow("single step") << QPoint(3, 3) << QPoint(4, 4) << QList<QPoint>{{3, 3}};
 }
 
-void TestRaster::lineExcludesEnd()
-{
+void TestRaster::lineExcludesEnd() {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
     QFETCH(QList<QPoint>, expected);
@@ -407,8 +356,7 @@ void TestRaster::lineExcludesEnd()
     QCOMPARE(bitmap.Canvas().PenY(), to.y());
 }
 
-void TestRaster::zeroLengthLineDrawsNothing()
-{
+void TestRaster::zeroLengthLineDrawsNothing() {
     TBitmap bitmap(6, 6);
     DrawLine(bitmap, 3, 2, 3, 2, 1, kInk);
     DrawLine(bitmap, 1, 1, 1, 1, 3, kInk);
@@ -417,8 +365,7 @@ void TestRaster::zeroLengthLineDrawsNothing()
     QCOMPARE(bitmap.Canvas().PenY(), 1);
 }
 
-void TestRaster::polylineDrawsJointsOnce()
-{
+void TestRaster::polylineDrawsJointsOnce() {
     TBitmap bitmap(10, 10);
     TCanvas& canvas = bitmap.Canvas();
     canvas.MoveTo(1, 1);
@@ -436,8 +383,7 @@ void TestRaster::polylineDrawsJointsOnce()
     QCOMPARE(NonWhite(bitmap).size(), 9);
 }
 
-void TestRaster::fillRect_data()
-{
+void TestRaster::fillRect_data() {
     QTest::addColumn<int>("x1");
     QTest::addColumn<int>("y1");
     QTest::addColumn<int>("x2");
@@ -460,8 +406,7 @@ void TestRaster::fillRect_data()
     QTest::addRow("inverted int range") << INT_MAX << INT_MAX << INT_MIN << INT_MIN << 0;
 }
 
-void TestRaster::fillRect()
-{
+void TestRaster::fillRect() {
     QFETCH(int, x1);
     QFETCH(int, y1);
     QFETCH(int, x2);
@@ -479,21 +424,19 @@ void TestRaster::fillRect()
     QCOMPARE(PixelsOf(bitmap, kInk).size(), count);
 }
 
-void TestRaster::fillRectEdges()
-{
+void TestRaster::fillRectEdges() {
     TBitmap bitmap(10, 8);
     bitmap.Canvas().Brush.Color = kInk;
     bitmap.Canvas().FillRect(2, 1, 5, 4);
-    QCOMPARE(bitmap.Pixel(2, 1), kInk);   // left and top edges are in
-    QCOMPARE(bitmap.Pixel(4, 3), kInk);   // last column and row inside
+    QCOMPARE(bitmap.Pixel(2, 1), kInk);     // left and top edges are in
+    QCOMPARE(bitmap.Pixel(4, 3), kInk);     // last column and row inside
     QCOMPARE(bitmap.Pixel(5, 1), clWhite);  // right edge is out
     QCOMPARE(bitmap.Pixel(2, 4), clWhite);  // bottom edge is out
     QCOMPARE(bitmap.Pixel(1, 1), clWhite);
     QCOMPARE(bitmap.Pixel(2, 0), clWhite);
 }
 
-void TestRaster::rectangle_data()
-{
+void TestRaster::rectangle_data() {
     QTest::addColumn<int>("x1");
     QTest::addColumn<int>("y1");
     QTest::addColumn<int>("x2");
@@ -512,8 +455,7 @@ void TestRaster::rectangle_data()
     QTest::addRow("inverted") << 6 << 5 << 1 << 1 << 0 << 0;
 }
 
-void TestRaster::rectangle()
-{
+void TestRaster::rectangle() {
     QFETCH(int, x1);
     QFETCH(int, y1);
     QFETCH(int, x2);
@@ -535,8 +477,7 @@ void TestRaster::rectangle()
     QCOMPARE(PixelsOf(bitmap, kOther).size(), inside);
 }
 
-void TestRaster::clippedLineMatchesReference_data()
-{
+void TestRaster::clippedLineMatchesReference_data() {
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<int>("width");
@@ -561,12 +502,10 @@ void TestRaster::clippedLineMatchesReference_data()
         {"inside", {3, 4}, {60, 29}},
     };
     for (const Case& c : cases)
-        for (int width : {1, 2, 3})
-            QTest::addRow("%s, width %d", c.name, width) << c.from << c.to << width;
+        for (int width : {1, 2, 3}) QTest::addRow("%s, width %d", c.name, width) << c.from << c.to << width;
 }
 
-void TestRaster::clippedLineMatchesReference()
-{
+void TestRaster::clippedLineMatchesReference() {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
     QFETCH(int, width);
@@ -577,8 +516,7 @@ void TestRaster::clippedLineMatchesReference()
     QCOMPARE(NonWhite(drawn), NonWhite(expected));
 }
 
-void TestRaster::hugeLineMatchesReference_data()
-{
+void TestRaster::hugeLineMatchesReference_data() {
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<int>("width");
@@ -597,12 +535,10 @@ void TestRaster::hugeLineMatchesReference_data()
         {"far outside", {INT_MIN, INT_MIN}, {INT_MAX, -1000}},
     };
     for (const Case& c : cases)
-        for (int width : {1, 2, 3})
-            QTest::addRow("%s, width %d", c.name, width) << c.from << c.to << width;
+        for (int width : {1, 2, 3}) QTest::addRow("%s, width %d", c.name, width) << c.from << c.to << width;
 }
 
-void TestRaster::hugeLineMatchesReference()
-{
+void TestRaster::hugeLineMatchesReference() {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
     QFETCH(int, width);
@@ -615,30 +551,23 @@ void TestRaster::hugeLineMatchesReference()
     QCOMPARE(drawn.Canvas().PenY(), to.y());
 }
 
-void TestRaster::hugeLineKnownPixels_data()
-{
+void TestRaster::hugeLineKnownPixels_data() {
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<QList<QPoint>>("expected");
-    QTest::addRow("to row 1e9") << QPoint(5, -1) << QPoint(5, 1000000000)
-                                << RectPoints(5, 0, 6, 48);
-    QTest::addRow("-2e9 to 2e9") << QPoint(-2000000000, 3) << QPoint(2000000000, 7)
-                                 << RectPoints(0, 5, 64, 6);
+    QTest::addRow("to row 1e9") << QPoint(5, -1) << QPoint(5, 1000000000) << RectPoints(5, 0, 6, 48);
+    QTest::addRow("-2e9 to 2e9") << QPoint(-2000000000, 3) << QPoint(2000000000, 7) << RectPoints(0, 5, 64, 6);
     QList<QPoint> diagonal;
-    for (int i = 0; i < 48; ++i)
-        diagonal.append(QPoint(i, i));
-    QTest::addRow("diagonal to 1e9") << QPoint(0, 0) << QPoint(1000000000, 1000000000)
-                                     << diagonal;
+    for (int i = 0; i < 48; ++i) diagonal.append(QPoint(i, i));
+    QTest::addRow("diagonal to 1e9") << QPoint(0, 0) << QPoint(1000000000, 1000000000) << diagonal;
     // Row 0 is reached at a column whose step rounds down, row 1 at the same column.
     QList<QPoint> shifted{{0, 0}};
-    for (int i = 0; i < 47; ++i)
-        shifted.append(QPoint(i, i + 1));
+    for (int i = 0; i < 47; ++i) shifted.append(QPoint(i, i + 1));
     QTest::addRow("steep across int range")
         << QPoint(-2000000000, -2000000000) << QPoint(2000000000, 2000000001) << shifted;
 }
 
-void TestRaster::hugeLineKnownPixels()
-{
+void TestRaster::hugeLineKnownPixels() {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
     QFETCH(QList<QPoint>, expected);
@@ -647,43 +576,28 @@ void TestRaster::hugeLineKnownPixels()
     QCOMPARE(NonWhite(bitmap), RowOrder(expected));
 }
 
-void TestRaster::penWidthSquares_data()
-{
+void TestRaster::penWidthSquares_data() {
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<QPoint>>("expected");
     const QPoint right(1, 0);
-    QTest::addRow("width 1") << QPoint(3, 3) << QPoint(3, 3) + right << 1
-                             << RectPoints(3, 3, 4, 4);
-    QTest::addRow("width 2") << QPoint(3, 3) << QPoint(3, 3) + right << 2
-                             << RectPoints(2, 2, 4, 4);
-    QTest::addRow("width 3") << QPoint(3, 3) << QPoint(3, 3) + right << 3
-                             << RectPoints(2, 2, 5, 5);
-    QTest::addRow("width 0") << QPoint(3, 3) << QPoint(3, 3) + right << 0
-                             << RectPoints(3, 3, 4, 4);
-    QTest::addRow("negative width") << QPoint(3, 3) << QPoint(3, 3) + right << -4
-                                    << RectPoints(3, 3, 4, 4);
-    QTest::addRow("width 3 at corner") << QPoint(0, 0) << QPoint(1, 0) << 3
-                                       << RectPoints(0, 0, 2, 2);
-    QTest::addRow("width 3 left of bitmap") << QPoint(-1, 3) << QPoint(0, 3) << 3
-                                            << RectPoints(0, 2, 1, 5);
-    QTest::addRow("width 3 two left of bitmap") << QPoint(-2, 3) << QPoint(-1, 3) << 3
-                                                << QList<QPoint>();
-    QTest::addRow("width 2 left of bitmap") << QPoint(-1, 3) << QPoint(0, 3) << 2
-                                            << QList<QPoint>();
-    QTest::addRow("width 2 right of bitmap") << QPoint(8, 3) << QPoint(9, 3) << 2
-                                             << RectPoints(7, 2, 8, 4);
-    QTest::addRow("width 3 below bitmap") << QPoint(4, 6) << QPoint(5, 6) << 3
-                                          << RectPoints(3, 5, 6, 6);
-    QTest::addRow("width 2 vertical") << QPoint(3, 1) << QPoint(3, 4) << 2
-                                      << RectPoints(2, 0, 4, 4);
-    QTest::addRow("width 3 horizontal") << QPoint(1, 2) << QPoint(5, 2) << 3
-                                        << RectPoints(0, 1, 6, 4);
+    QTest::addRow("width 1") << QPoint(3, 3) << QPoint(3, 3) + right << 1 << RectPoints(3, 3, 4, 4);
+    QTest::addRow("width 2") << QPoint(3, 3) << QPoint(3, 3) + right << 2 << RectPoints(2, 2, 4, 4);
+    QTest::addRow("width 3") << QPoint(3, 3) << QPoint(3, 3) + right << 3 << RectPoints(2, 2, 5, 5);
+    QTest::addRow("width 0") << QPoint(3, 3) << QPoint(3, 3) + right << 0 << RectPoints(3, 3, 4, 4);
+    QTest::addRow("negative width") << QPoint(3, 3) << QPoint(3, 3) + right << -4 << RectPoints(3, 3, 4, 4);
+    QTest::addRow("width 3 at corner") << QPoint(0, 0) << QPoint(1, 0) << 3 << RectPoints(0, 0, 2, 2);
+    QTest::addRow("width 3 left of bitmap") << QPoint(-1, 3) << QPoint(0, 3) << 3 << RectPoints(0, 2, 1, 5);
+    QTest::addRow("width 3 two left of bitmap") << QPoint(-2, 3) << QPoint(-1, 3) << 3 << QList<QPoint>();
+    QTest::addRow("width 2 left of bitmap") << QPoint(-1, 3) << QPoint(0, 3) << 2 << QList<QPoint>();
+    QTest::addRow("width 2 right of bitmap") << QPoint(8, 3) << QPoint(9, 3) << 2 << RectPoints(7, 2, 8, 4);
+    QTest::addRow("width 3 below bitmap") << QPoint(4, 6) << QPoint(5, 6) << 3 << RectPoints(3, 5, 6, 6);
+    QTest::addRow("width 2 vertical") << QPoint(3, 1) << QPoint(3, 4) << 2 << RectPoints(2, 0, 4, 4);
+    QTest::addRow("width 3 horizontal") << QPoint(1, 2) << QPoint(5, 2) << 3 << RectPoints(0, 1, 6, 4);
 }
 
-void TestRaster::penWidthSquares()
-{
+void TestRaster::penWidthSquares() {
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
     QFETCH(int, width);
@@ -693,8 +607,7 @@ void TestRaster::penWidthSquares()
     QCOMPARE(NonWhite(bitmap), expected);
 }
 
-void TestRaster::drawingOnEmptyBitmapIsHarmless()
-{
+void TestRaster::drawingOnEmptyBitmapIsHarmless() {
     TBitmap bitmap(0, 0);
     TCanvas& canvas = bitmap.Canvas();
     canvas.MoveTo(-5, -5);
@@ -710,8 +623,7 @@ void TestRaster::drawingOnEmptyBitmapIsHarmless()
 
 // The outline and the inside are written once each: pixels written earlier under the
 // inside keep nothing of the outline's colour, even with both colours differing.
-void TestRaster::rectangleWritesEachPixelOnce()
-{
+void TestRaster::rectangleWritesEachPixelOnce() {
     TBitmap bitmap(6, 5);
     TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = kInk;
@@ -726,8 +638,7 @@ void TestRaster::rectangleWritesEachPixelOnce()
 
 // Frames of moving curves over a background that sometimes changes: repainting only
 // what the last frame's lines reached gives the pixels of a full fill every time.
-void TestRaster::backgroundRepaintMatchesFullFill_data()
-{
+void TestRaster::backgroundRepaintMatchesFullFill_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("penWidth");
@@ -737,8 +648,7 @@ void TestRaster::backgroundRepaintMatchesFullFill_data()
     QTest::addRow("wide pen") << 97 << 50 << 3;
 }
 
-void TestRaster::backgroundRepaintMatchesFullFill()
-{
+void TestRaster::backgroundRepaintMatchesFullFill() {
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(int, penWidth);
@@ -764,8 +674,7 @@ void TestRaster::backgroundRepaintMatchesFullFill()
 
 // Drawing other than lines between two backgrounds is not tracked: the next
 // background is painted in full and wipes it out.
-void TestRaster::otherDrawingForcesFullBackground_data()
-{
+void TestRaster::otherDrawingForcesFullBackground_data() {
     QTest::addColumn<int>("kind");
     QTest::addRow("SetPixel") << 0;
     QTest::addRow("FillRect") << 1;
@@ -773,8 +682,7 @@ void TestRaster::otherDrawingForcesFullBackground_data()
     QTest::addRow("Bits") << 3;
 }
 
-void TestRaster::otherDrawingForcesFullBackground()
-{
+void TestRaster::otherDrawingForcesFullBackground() {
     QFETCH(int, kind);
     TBitmap bitmap(40, 30);
     const std::vector<TBlock> blocks = Background(40, 30, true, true);
@@ -796,8 +704,7 @@ void TestRaster::otherDrawingForcesFullBackground()
 
 // Two frames drawn one after the other on two bitmaps, as a window shows them in
 // turn: every pixel in which the shown frame and the next differ is in the area.
-void TestRaster::changedAreaHoldsEveryChange()
-{
+void TestRaster::changedAreaHoldsEveryChange() {
     const int width = 300;
     const int height = 80;
     TBitmap frames[2] = {TBitmap(width, height), TBitmap(width, height)};
@@ -820,8 +727,7 @@ void TestRaster::changedAreaHoldsEveryChange()
             QVERIFY(0 <= r.y1 && r.y1 < r.y2 && r.y2 <= height);
             pixels += std::size_t(r.x2 - r.x1) * (r.y2 - r.y1);
         }
-        if (frame > 0 && frame != 5 && frame != 6)
-            smallest = std::min(smallest, pixels);
+        if (frame > 0 && frame != 5 && frame != 6) smallest = std::min(smallest, pixels);
     }
     // Once both hold the same background, gentle curves change a band around the middle.
     QVERIFY2(smallest <= std::size_t(width) * 18, qPrintable(QString::number(smallest)));
@@ -838,8 +744,7 @@ void TestRaster::changedAreaHoldsEveryChange()
 }
 
 // Different sizes or backgrounds, or drawing that is not tracked: the whole area.
-void TestRaster::changedAreaOfDifferentBackgrounds()
-{
+void TestRaster::changedAreaOfDifferentBackgrounds() {
     TBitmap a(30, 20);
     TBitmap b(30, 20);
     const std::vector<TRect> whole{{0, 0, 30, 20}};
@@ -857,8 +762,7 @@ void TestRaster::changedAreaOfDifferentBackgrounds()
     QVERIFY(ChangedArea(TBitmap(0, 5), TBitmap(0, 0)).empty());
 }
 
-void TestRaster::copyTopLeft_data()
-{
+void TestRaster::copyTopLeft_data() {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QSize>("target");
     QTest::addRow("same size") << QSize(7, 5) << QSize(7, 5);
@@ -871,14 +775,12 @@ void TestRaster::copyTopLeft_data()
 
 // The overlap of the top-left corners takes the source's pixels; the rest of the
 // target keeps its own.
-void TestRaster::copyTopLeft()
-{
+void TestRaster::copyTopLeft() {
     QFETCH(QSize, source);
     QFETCH(QSize, target);
     TBitmap from(source.width(), source.height());
     for (int y = 0; y < from.Height(); ++y)
-        for (int x = 0; x < from.Width(); ++x)
-            from.SetPixel(x, y, TColor(y << 8 | x));
+        for (int x = 0; x < from.Width(); ++x) from.SetPixel(x, y, TColor(y << 8 | x));
     TBitmap to(target.width(), target.height());
     to.Canvas().Brush.Color = kOther;
     to.Canvas().FillRect(0, 0, to.Width(), to.Height());

@@ -124,7 +124,7 @@ private slots:
     // The record keeps the first fault and every kind met, until cleared.
     void firstFaultIsKept() {
         const rtl::Checked big = 1e308;
-        const rtl::Checked sum = big + big;  // overflow
+        const rtl::Checked sum = big + big;   // overflow
         const rtl::Checked none = sum - sum;  // invalid
         QVERIFY(std::isnan(none.Value()));
         QCOMPARE(rtl::FirstCheckedFault(), rtl::kFaultOverflow);

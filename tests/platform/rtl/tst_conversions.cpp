@@ -25,9 +25,7 @@ QString ConvertErrorMessage(F&& convert) {
     return QStringLiteral("<no EConvertError>");
 }
 
-QString Quoted(const QByteArray& text) {
-    return QLatin1Char('\'') + QString::fromLatin1(text) + QLatin1Char('\'');
-}
+QString Quoted(const QByteArray& text) { return QLatin1Char('\'') + QString::fromLatin1(text) + QLatin1Char('\''); }
 
 // Switches LC_NUMERIC to a locale whose decimal point is a comma; false if none is installed.
 bool SetCommaNumericLocale() {
@@ -71,8 +69,8 @@ private slots:
         QTest::addRow("positive exponent") << '.' << QByteArray("2.5E+3") << 2500.0;
         QTest::addRow("exponent after bare separator") << '.' << QByteArray("5.e1") << 50.0;
         QTest::addRow("leading zeros") << '.' << QByteArray("000123") << 123.0;
-        QTest::addRow("largest double")
-            << '.' << QByteArray("1.7976931348623157e308") << std::numeric_limits<double>::max();
+        QTest::addRow("largest double") << '.' << QByteArray("1.7976931348623157e308")
+                                        << std::numeric_limits<double>::max();
         QTest::addRow("underflow to denormal")
             << '.' << QByteArray("4.9e-324") << std::numeric_limits<double>::denorm_min();
         QTest::addRow("underflow to zero") << '.' << QByteArray("1e-400") << 0.0;
@@ -179,7 +177,10 @@ private slots:
         QTest::addRow("hexadecimal digit without prefix") << QByteArray("1f");
         QTest::addRow("invalid hexadecimal digit") << QByteArray("$1G");
         QTest::addRow("blank inside") << QByteArray("1 2");
-        QTest::addRow("NUL byte inside") << QByteArray("1\0" "2", 3);
+        QTest::addRow("NUL byte inside") << QByteArray(
+            "1\0"
+            "2",
+            3);
         QTest::addRow("above largest") << QByteArray("2147483648");
         QTest::addRow("below smallest") << QByteArray("-2147483649");
         QTest::addRow("hexadecimal above largest") << QByteArray("$80000000");
@@ -211,8 +212,8 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::addColumn<QByteArray>("expected");
         QTest::addRow("letter") << QByteArray("abc") << QByteArray("abc.");
-        QTest::addRow("exclamation mark sorts before '.'") << QByteArray("m*Delta v = 0!")
-                                                          << QByteArray("m*Delta v = 0!");
+        QTest::addRow("exclamation mark sorts before '.'")
+            << QByteArray("m*Delta v = 0!") << QByteArray("m*Delta v = 0!");
         QTest::addRow("full stop") << QByteArray("Done.") << QByteArray("Done.");
         QTest::addRow("digit") << QByteArray("value 5") << QByteArray("value 5.");
         QTest::addRow("closing parenthesis") << QByteArray("(x)") << QByteArray("(x)");

@@ -68,11 +68,16 @@ private slots:
         QTest::addRow("sqrt(-1)") << "sqrt" << -1.0 << 0.0 << "EInvalidOp" << invalid;
         QTest::addRow("asin(2)") << "asin" << 2.0 << 0.0 << "EInvalidOp" << invalid;
         QTest::addRow("acos(-2)") << "acos" << -2.0 << 0.0 << "EInvalidOp" << invalid;
-        QTest::addRow("exp(-1000) underflows") << "exp" << -1000.0 << 0.0 << "" << "";
-        QTest::addRow("1e-300*1e-300 underflows") << "mul" << 1e-300 << 1e-300 << "" << "";
-        QTest::addRow("1/3 is inexact") << "div" << 1.0 << 3.0 << "" << "";
-        QTest::addRow("exp(1)") << "exp" << 1.0 << 0.0 << "" << "";
-        QTest::addRow("asin(1)") << "asin" << 1.0 << 0.0 << "" << "";
+        QTest::addRow("exp(-1000) underflows") << "exp" << -1000.0 << 0.0 << ""
+                                               << "";
+        QTest::addRow("1e-300*1e-300 underflows") << "mul" << 1e-300 << 1e-300 << ""
+                                                  << "";
+        QTest::addRow("1/3 is inexact") << "div" << 1.0 << 3.0 << ""
+                                        << "";
+        QTest::addRow("exp(1)") << "exp" << 1.0 << 0.0 << ""
+                                << "";
+        QTest::addRow("asin(1)") << "asin" << 1.0 << 0.0 << ""
+                                 << "";
     }
 
     void guardedOperation() {
