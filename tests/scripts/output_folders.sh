@@ -9,13 +9,8 @@
 #   tests/scripts/output_folders.sh <checkout>
 set -euo pipefail
 source_root="$(realpath "${1:?usage: output_folders.sh <checkout>}")"
-t="$(mktemp -d)"
-trap 'rm -rf "$t"' EXIT
-
-failures=0
-ok() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
-expect() { local what="$1"; shift; if "$@"; then ok "$what"; else fail "$what"; fi; }
+# shellcheck source=tests/scripts/checks.sh
+source "$(dirname "$0")/checks.sh"
 
 # ---- a copy of the checkout, with a .git of its own ----
 co="$t/checkout"

@@ -10,13 +10,8 @@
 #   tests/scripts/test_dependencies.sh <checkout>
 set -euo pipefail
 source_root="$(realpath "${1:?usage: test_dependencies.sh <checkout>}")"
-t="$(mktemp -d)"
-trap 'rm -rf "$t"' EXIT
-
-failures=0
-ok() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; failures=$((failures + 1)); }
-expect() { local what="$1"; shift; if "$@"; then ok "$what"; else fail "$what"; fi; }
+# shellcheck source=tests/scripts/checks.sh
+source "$(dirname "$0")/checks.sh"
 
 # configure <name> <cmake options...>: configures the project in $t/<name>; output in
 # $t/<name>.log, status in $status.
