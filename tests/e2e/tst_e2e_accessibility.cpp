@@ -182,6 +182,40 @@ private slots:
             QVERIFY2(runCaptions.contains(caption), qPrintable(captions.join(QStringLiteral(" | "))));
     }
 
+    // With the reader on from the start, the editor's marker, called by an arrow key, is
+    // a push button named by where it stands, and its Press adds the plane wave a click
+    // there adds.
+    void editorMarkerIsAPushButton() {
+        QVERIFY2(ui_.ClickControl(panel::CheckBox4), qPrintable(ui_.Why()));
+        QVERIFY2(ui_.SetText(panel::Edit5, QStringLiteral("1")), qPrintable(ui_.Why()));
+        QVERIFY2(!ui_.RunToTheEnd().isEmpty(), qPrintable(ui_.Why()));
+        QVERIFY2(ui_.ClickControl(panel::Button2), qPrintable(ui_.Why()));
+        const QString editor = x_.WaitForWindow(ExactName(kDefineCaption));
+        QVERIFY2(!editor.isEmpty(), "\"Define\" opened no editor");
+        QVERIFY2(x_.WaitForActive(editor), "the editor did not get the focus");
+        QVERIFY(x_.Key(QStringLiteral("Right")));
+        QJsonObject marker;
+        const bool found = WaitUntil(
+            [&] {
+                ForEachNode(ReadTree(), [&](const QJsonObject& node) {
+                    if (RoleOf(node) == Role("ROLE_PUSH_BUTTON") &&
+                        node.value(QStringLiteral("name")).toString().startsWith(QStringLiteral("Marker at k = ")))
+                        marker = node;
+                });
+                return !marker.isEmpty();
+            },
+            10000, 500);
+        QVERIFY2(found, "no push button named by the marker's place");
+        const QString name = marker.value(QStringLiteral("name")).toString();
+        QVERIFY2(name.contains(QStringLiteral(", amplitude ")), qPrintable(name));
+        QVERIFY2(Strings(marker.value(QStringLiteral("actions"))).contains(QStringLiteral("Press")), qPrintable(name));
+        const CommandResult press = atspi_.Probe({QStringLiteral("press"), QString::number(x_.ProgramId()),
+                                                  QStringLiteral("ROLE_PUSH_BUTTON"), name});
+        QVERIFY2(press.finished && press.exitCode == 0, qPrintable(press.out));
+        QVERIFY2(x_.WaitForWindowName(editor, QStringLiteral("1 points have been defined")),
+                 qPrintable(x_.WindowName(editor)));
+    }
+
     // Press on Quit ends the program, as a click does.
     void pressQuit() {
         QVERIFY(!ReadTree().isEmpty());
