@@ -54,6 +54,9 @@ test_packages=(
   # the package installed into fresh roots and built on the other supported release
   # (scripts/check-clean-install.sh, scripts/check-release.sh)
   debootstrap
+  # the browser tests: the page driven in headless Chromium over the DevTools protocol
+  # by the system's python3 (tests/web)
+  chromium python3-websocket
   # the fuzz targets (scripts/fuzz.sh)
   clang libclang-rt-dev
   # the arm64 build of the SIMD kernels and its run under qemu (scripts/arm64-check.sh)
