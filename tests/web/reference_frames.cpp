@@ -5,9 +5,12 @@
 //   <caption>=<text>   types the text into the field named by that caption
 //   <caption>=0|1      sets the check box of that caption ("Im fi=0")
 //   start              clicks Start; every question is answered Yes, every box OK
+//   start-no           clicks Start and answers the first question No
 //   define             clicks "Define"
+//   ok                 clicks the editor's "OK"
 //   press:<x>,<y>      presses the mouse at client (x, y) of the editor
-// and writes <prefix>.txt (the captions, the number of frames, each box's text) and
+// and writes <prefix>.txt (after each action: the boxes' texts, the frames presented so
+// far, the plot window's and the editor's visibility, captions and descriptions) and
 // the pictures the windows show: <prefix>.form2.ppm after a Start, <prefix>.form3.ppm
 // after "Define" (binary PPM, the client area from its top-left corner).
 //   reference_frames <prefix> <plot client width> <plot client height> <action>...
@@ -123,6 +126,26 @@ void WritePicture(const TForm& form, const std::string& path) {
     if (!out) Fail("cannot write " + path);
 }
 
+std::string OneLine(std::string text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.replace(at, 1, "\\n");
+    return text;
+}
+
+// After each action: the boxes it brought up, the frames presented so far, what the
+// windows show and say.
+void WriteState(std::ostream& out, const std::string& action, const std::vector<std::string>& boxes, int frames) {
+    out << "action=" << action << "\n";
+    for (const std::string& box : boxes) out << "box=" << OneLine(box) << "\n";
+    out << "frames=" << frames << "\n";
+    for (const auto& [name, form] : {std::pair<const char*, TForm*>{"form2", Form2}, {"form3", Form3}}) {
+        out << name << ".visible=" << (form->isVisible() ? 1 : 0) << "\n";
+        out << name << ".caption=" << OneLine(form->Caption()) << "\n";
+        out << name << ".description="
+            << OneLine(form->AccessibleDescription ? form->AccessibleDescription() : std::string()) << "\n";
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -145,17 +168,23 @@ int main(int argc, char* argv[]) {
 
     int frames = 0;
     SetFrameObserver([&frames](int) { ++frames; });
-    BoxAnswerer boxes;  // Yes to every question, OK to every other box
+    BoxAnswerer boxes;  // OK to every box, Yes to every question not answered otherwise
+    std::ofstream text(prefix + ".txt");
     bool started = false, defined = false;
     for (int i = 4; i < argc; ++i) {
         const std::string action = argv[i];
         const std::size_t equals = action.find('=');
-        if (action == "start") {
+        const std::size_t boxesBefore = boxes.texts.size();
+        if (action == "start" || action == "start-no") {
+            if (action == "start-no") boxes.ThenAnswer(TModalResult::mrNo);
             Click(Form1->Panel1, "Start");
+            boxes.actions.clear();
             started = true;
         } else if (action == "define") {
             Click(Form1->Button2, "Define");
             defined = true;
+        } else if (action == "ok") {
+            Click(Form3->Button1, "OK");
         } else if (action.rfind("press:", 0) == 0) {
             PressEditor(action.substr(6));
         } else if (equals != std::string::npos) {
@@ -163,20 +192,11 @@ int main(int argc, char* argv[]) {
         } else {
             Fail("unknown action " + action);
         }
+        WriteState(text, action, {boxes.texts.begin() + std::ptrdiff_t(boxesBefore), boxes.texts.end()}, frames);
     }
     if (started && (Form2->ClientWidth() != width || Form2->ClientHeight() != height))
         Fail("the plot window is " + std::to_string(Form2->ClientWidth()) + "x" +
              std::to_string(Form2->ClientHeight()) + ", not the size asked for");
-
-    std::ofstream text(prefix + ".txt");
-    text << "frames=" << frames << "\n";
-    text << "form2.caption=" << Form2->Caption() << "\n";
-    text << "form3.caption=" << Form3->Caption() << "\n";
-    for (std::string box : boxes.texts) {
-        for (std::size_t at = box.find('\n'); at != std::string::npos; at = box.find('\n', at + 2))
-            box.replace(at, 1, "\\n");  // one line a box
-        text << "box=" << box << "\n";
-    }
     if (!text) Fail("cannot write " + prefix + ".txt");
     if (started) WritePicture(*Form2, prefix + ".form2.ppm");
     if (defined) WritePicture(*Form3, prefix + ".form3.ppm");
