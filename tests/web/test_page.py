@@ -187,9 +187,13 @@ def play_reference(args, prefix, size, actions):
 
 BOX_JS = "document.querySelector('.fp-box:not([hidden])')"
 
+# A window's caption: its title bar's text, without the title bar's buttons (a close button).
+TITLE_JS = """(t => { if (!t) return null; const c = t.cloneNode(true);
+  c.querySelectorAll('button, [aria-hidden="true"]').forEach(b => b.remove()); return c.textContent; })"""
+
 PAGE_STATE_JS = """(() => {
   const form = n => document.querySelector('section.fp-window[data-form="' + n + '"]');
-  const title = n => { const f = form(n); const t = f && f.querySelector('.fp-title'); return t ? t.textContent : null; };
+  const title = n => { const f = form(n); return %s(f && f.querySelector('.fp-title')); };
   const desc = n => { const f = form(n); const id = f && f.getAttribute('aria-describedby');
                       const d = id && document.getElementById(id); return d ? d.textContent : null; };
   const shown = n => { const f = form(n); return !!f && !f.hidden && getComputedStyle(f).display !== 'none'; };
@@ -197,7 +201,7 @@ PAGE_STATE_JS = """(() => {
   return {frames: window.fpFrames, box: box ? box.querySelector('.fp-box-text').textContent : null,
           form2: {visible: shown('Form2'), caption: title('Form2'), description: desc('Form2')},
           form3: {visible: shown('Form3'), caption: title('Form3'), description: desc('Form3')}};
-})()""" % BOX_JS
+})()""" % (TITLE_JS, BOX_JS)
 
 
 class Page:
@@ -388,8 +392,26 @@ def group_labels(results, page):
     for text, sw, cw, sh, ch in labels:
         results.check(g, 0 < cw and sw <= cw and sh <= ch, "%r whole: scrollWidth %d <= clientWidth %d, "
                       "scrollHeight %d <= clientHeight %d" % (text, sw, cw, sh, ch))
+    # A label that grows with its text must not run into another control or out of the panel.
+    overlaps = page.b.evaluate("""(() => {
+      const client = document.querySelector('section[data-form="Form1"] .fp-client');
+      const edge = client.getBoundingClientRect();
+      const controls = [...client.querySelectorAll('.fp-label, .fp-edit, .fp-check, .fp-panel, .fp-button')];
+      const meets = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      const found = [];
+      for (const l of client.querySelectorAll('.fp-label, .fp-check')) {
+        const r = l.getBoundingClientRect();
+        if (r.right > edge.right || r.bottom > edge.bottom) found.push(l.textContent.trim() + ' / the edge of the panel');
+        // The layout's check boxes overlap each other by a few pixels, as on the desktop.
+        if (l.classList.contains('fp-check')) continue;
+        for (const c of controls)
+          if (c !== l && !l.contains(c) && !c.contains(l) && meets(r, c.getBoundingClientRect()))
+            found.push(l.textContent.trim() + ' / ' + (c.textContent.trim() || c.value));
+      }
+      return found; })()""")
+    results.check(g, not overlaps, "no label runs into another control or out of the panel: %s" % overlaps)
     titles = page.b.evaluate("""Object.fromEntries([...document.querySelectorAll('section.fp-window')].map(
-        s => [s.dataset.form, [s.querySelector('.fp-title').textContent, !s.hidden]]))""")
+        s => [s.dataset.form, [%s(s.querySelector('.fp-title')), !s.hidden]]))""" % TITLE_JS)
     for form, caption in FORM_CAPTIONS.items():
         want = [caption, form == "Form1"]
         results.check(g, titles.get(form) == want, "%s: caption and shown %s (want %s)" % (form, titles.get(form), want))
@@ -398,7 +420,7 @@ def group_labels(results, page):
 
 
 def wait_caption(page, caption, timeout=30):
-    page.b.wait_for("""document.querySelector('section[data-form="Form2"] .fp-title').textContent === %r""" % caption,
+    page.b.wait_for("""%s(document.querySelector('section[data-form="Form2"] .fp-title')) === %r""" % (TITLE_JS, caption),
                     timeout=timeout)
 
 
@@ -487,7 +509,7 @@ def group_keys(results, page):
         ended = False
     results.check(g, ended, "Ctrl+Q: after the shake, 'Free Particle has ended' (role status)")
     if ended:
-        page.b.click_selector(".fp-ended button", "Start again")
+        page.b.click_selector("button", "Start again")
         try:
             page.b.wait_for("""window.fpReady === true && !document.querySelector('.fp-ended') &&
                 !document.querySelector('section[data-form="Form1"]').hidden""", timeout=120)
