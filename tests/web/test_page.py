@@ -338,7 +338,7 @@ def play_row(results, group, args, page, index, name, actions):
         page.do(action)
         for n, text in enumerate(want["box"]):
             try:
-                box = page.wait_box(timeout=120)
+                box = page.wait_box(timeout=120 if action.startswith("start") else 15)
             except cdp.CdpError:
                 return results.check(group, False, "%s: after %r no box came up; the desktop's: %r; page state %s" %
                                      (name, action, text, page.state()))
@@ -355,7 +355,10 @@ def play_row(results, group, args, page, index, name, actions):
             PAGE_STATE_JS, want["frames"], "true" if want["form2.visible"] == "1" else "false",
             want["form2.caption"], "true" if want["form3.visible"] == "1" else "false", want["form3.caption"])
         try:
-            page.b.wait_for(condition, timeout=600 if action.startswith("start") else 20)
+            if action.startswith("start"):  # the run's frames first, however long they take
+                page.b.wait_for("(() => { const s = %s; return !s.box && s.frames >= %s; })()" %
+                                (PAGE_STATE_JS, want["frames"]), timeout=600)
+            page.b.wait_for(condition, timeout=15)
         except cdp.CdpError:
             got = page.state()
             return results.check(group, False, "%s: after %r the page shows %s; the desktop: frames %s, plot window %s"
