@@ -249,13 +249,17 @@ class Browser:
     def wait_for(self, condition, timeout=30, interval=0.02):
         """Waits until the JavaScript condition is truthy; returns its value or raises."""
         deadline = time.monotonic() + timeout
+        last_error = ""
         while True:
-            result = self._evaluate(condition)
+            try:
+                result = self._evaluate(condition)
+            except CdpError as e:  # a document being replaced has no context for a moment
+                result, last_error = {}, " (last error: %s)" % e
             value = result.get("value")
             if value or (result.get("type") == "object" and result.get("subtype") != "null"):
                 return value if value else True  # an element or other object counts as there
             if time.monotonic() > deadline:
-                raise CdpError("timed out after %ss waiting for: %s" % (timeout, condition))
+                raise CdpError("timed out after %ss waiting for: %s%s" % (timeout, condition, last_error))
             time.sleep(interval)
 
     # ---- mouse ----
@@ -383,9 +387,9 @@ class Browser:
         return [(_value(n, "role"), _value(n, "name"), _value(n, "description")) for n in nodes if not n.get("ignored")]
 
     def network_requests(self):
-        """URLs the page asked for, except data: and blob: ones (which never leave the page)."""
+        """URLs the page asked for, except data:, blob: and about: ones (which never leave the page)."""
         self.pump()
-        return [url for url, _ in self.requests if not url.startswith(("data:", "blob:"))]
+        return [url for url, _ in self.requests if not url.startswith(("data:", "blob:", "about:"))]
 
 
 def _value(node, field):
