@@ -323,6 +323,28 @@ def _file_name(name):
     return "".join(c if c.isalnum() else "-" for c in name).strip("-")
 
 
+def check_description(results, group, name, page, form, expected):
+    """The window's description as the desktop gives it: at once, or once the window has
+    the focus (a click on its title bar), as a screen reader reads it."""
+    desc_js = """(() => { const f = document.querySelector('section[data-form="%s"]');
+        const d = document.getElementById(f.getAttribute('aria-describedby')); return d ? d.textContent : null; })()""" % form
+    when = "at once"
+    try:
+        page.b.wait_for("%s === %r" % (desc_js, expected), timeout=3)
+    except cdp.CdpError:
+        when = "once focused"
+        centre = page.b.centre_of_selector('section[data-form="%s"] .fp-title' % form)
+        if centre:
+            page.b.click(*centre)
+        try:
+            page.b.wait_for("%s === %r" % (desc_js, expected), timeout=3)
+        except cdp.CdpError:
+            when = None
+    got = page.b.evaluate(desc_js)
+    return results.check(group, when is not None, "%s: %s description %r %s" % (
+        name, form, got, "as the desktop's, " + when if when else "(desktop %r)" % expected))
+
+
 def play_row(results, group, args, page, index, name, actions):
     """Plays one row on the desktop and in the page; checks boxes, frames, captions after
     every action and the pictures at the end."""
@@ -374,9 +396,7 @@ def play_row(results, group, args, page, index, name, actions):
         # A plot window that a refused Start opened shows no frame: nothing to compare.
         if final[key + ".visible"] == "1" and (key == "form3" or final["frames"] != "0"):
             if got[key]["description"] is not None:
-                ok &= results.check(group, got[key]["description"] == final[key + ".description"],
-                                    "%s: %s description %r (desktop %r)" % (name, form, got[key]["description"],
-                                                                            final[key + ".description"]))
+                ok &= check_description(results, group, name, page, form, final[key + ".description"])
             ppm = "%s.%s.ppm" % (prefix, key)
             if os.path.exists(ppm):
                 ok &= compare_picture(results, group, name, page, form, ppm, args.out)
