@@ -270,13 +270,20 @@ class Page:
         self.b.wait_for("!!" + BOX_JS, timeout=timeout)
         return self.b.evaluate("""(() => { const b = %s;
           const d = document.getElementById(b.getAttribute('aria-describedby') || '');
-          return {text: b.querySelector('.fp-box-text').textContent, role: b.getAttribute('role'),
+          if (!b.dataset.fpTest) b.dataset.fpTest = String(Date.now()) + Math.random();
+          return {text: b.querySelector('.fp-box-text').textContent, role: b.getAttribute('role'), key: b.dataset.fpTest,
                   describedBy: d ? d.textContent : null,
                   buttons: [...b.querySelectorAll('button')].map(x => x.textContent.trim())}; })()""" % BOX_JS)
 
-    def answer_box(self, button):
+    def answer_box(self, button, box=None):
+        """Clicks the button of the box that is up; waits until that box has gone (another
+        box may follow at once)."""
         self.b.click_selector(".fp-box:not([hidden]) button", button)
-        self.b.wait_for("!" + BOX_JS, timeout=10)
+        if box is None:
+            self.b.wait_for("!" + BOX_JS, timeout=10)
+        else:
+            self.b.wait_for("""(() => { const b = %s; return !b || b.dataset.fpTest !== %r; })()""" % (BOX_JS, box["key"]),
+                            timeout=10)
 
     def canvas(self, form):
         return self.b.canvas_pixels('section[data-form="%s"] canvas.fp-picture' % form)
@@ -368,9 +375,9 @@ def play_row(results, group, args, page, index, name, actions):
                 return results.check(group, False, "%s: after %r the box %r (role %s), the desktop's %r" %
                                      (name, action, box["text"], box["role"], text))
             if "Yes" in box["buttons"]:
-                page.answer_box("No" if action == "start-no" and n == 0 else "Yes")
+                page.answer_box("No" if action == "start-no" and n == 0 else "Yes", box)
             else:
-                page.answer_box("OK")
+                page.answer_box("OK", box)
         condition = """(() => { const s = %s; return !s.box && s.frames === %s
             && s.form2.visible === %s && s.form2.caption === %r
             && s.form3.visible === %s && s.form3.caption === %r; })()""" % (
