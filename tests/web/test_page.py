@@ -11,7 +11,7 @@ window and of the editor must agree pixel for pixel. The other groups check the 
 the run's keys, the accessibility tree and that the page asks the network for nothing.
 
   test_page.py --page free-particle.html --reference reference_frames --out <folder>
-               [--only group,...] [--rows substring]
+               [--only group,...] [--rows substring] [--viewport WIDTHxHEIGHT]
 Prints one line per check and a summary per group; exits 1 when anything failed.
 """
 import argparse
@@ -106,7 +106,9 @@ FAULT_ROWS = [
     ("subnormal X-Zoom", run(3, "X-Zoom=5e-324")),
     ("subnormal Planck's, waves", run(3, "Planck's=1e-315", "Discrete Representation=1")),
     ("negative Mass and Planck's: a fault after the first frame", run(3, "Mass=-0.1", "Planck's=-100")),
-    ("fault in a later frame", run(40, "Time Step=1e152", "Mass=1e-10")),
+    ("fault in the second frame", run(40, "Time Step=1e152", "Mass=1e-10")),
+    ("fault in a later frame, at the wall", run(200, "Time Step=5e148")),
+    ("fault in a later frame, free", run(200, "Time Step=1e149", "Right Wall=0")),
     ("1001 plane waves", run(3, "Discrete Representation=1", "Number of Plane Waves=1001")),
     ("2.5 plane waves", run(3, "Discrete Representation=1", "Number of Plane Waves=2.5")),
     ("0 plane waves", run(3, "Discrete Representation=1", "Number of Plane Waves=0")),
@@ -608,6 +610,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--only", default="labels,keys,accessibility,frames,faults,editor,network")
     parser.add_argument("--rows", default="", help="only the table rows whose name contains this")
+    parser.add_argument("--viewport", default="%dx%d" % VIEWPORT, help="the browser's viewport, WIDTHxHEIGHT")
     args = parser.parse_args()
     page_path = pathlib.Path(args.page).resolve()
     if not page_path.is_file():
@@ -617,7 +620,8 @@ def main():
     url = page_path.as_uri()
     results = Results()
     groups = args.only.split(",")
-    with cdp.Browser(*VIEWPORT) as browser:
+    viewport = tuple(int(v) for v in args.viewport.split("x"))
+    with cdp.Browser(*viewport) as browser:
         page = Page(browser, url)
         for group in groups:
             began = time.monotonic()
