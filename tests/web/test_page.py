@@ -334,7 +334,7 @@ def _file_name(name):
 
 def check_description(results, group, name, page, form, expected):
     """The window's description as the desktop gives it: at once, or once the window has
-    the focus (a click on its title bar), as a screen reader reads it."""
+    the focus (as a screen reader moving to the window gives it)."""
     desc_js = """(() => { const f = document.querySelector('section[data-form="%s"]');
         const d = document.getElementById(f.getAttribute('aria-describedby')); return d ? d.textContent : null; })()""" % form
     when = "at once"
@@ -342,9 +342,7 @@ def check_description(results, group, name, page, form, expected):
         page.b.wait_for("%s === %r" % (desc_js, expected), timeout=3)
     except cdp.CdpError:
         when = "once focused"
-        centre = page.b.centre_of_selector('section[data-form="%s"] .fp-title' % form)
-        if centre:
-            page.b.click(*centre)
+        page.b.evaluate("""document.querySelector('section[data-form="%s"]').focus()""" % form)
         try:
             page.b.wait_for("%s === %r" % (desc_js, expected), timeout=3)
         except cdp.CdpError:
