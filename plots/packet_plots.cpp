@@ -61,12 +61,12 @@ void WallPacketValues(FrameCache&, const TSimulationState& state, Curve curve, c
     WallColumns(state, curve, out);
 }
 
-void CheckPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches&) {
+void CheckPacketValues(FrameCache&, const TSimulationState& state, Curve curve, const PlotSwitches&) {
     std::vector<rtl::Checked> out;
     FreeColumns(state, curve, out);
 }
 
-void CheckWallPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches&) {
+void CheckWallPacketValues(FrameCache&, const TSimulationState& state, Curve curve, const PlotSwitches&) {
     std::vector<rtl::Checked> out;
     WallColumns(state, curve, out);
 }

@@ -16,8 +16,8 @@ void WallPacketValues(FrameCache& cache, const TSimulationState& state, Curve cu
 
 // The same values' arithmetic with every operation checked (rtl::Checked), to find
 // their first fault; nothing is stored.
-void CheckPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
-void CheckWallPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
+void CheckPacketValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches);
+void CheckWallPacketValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches);
 
 inline constexpr CurveRoutine PlotPacketP = CurveRoutineOf<Curve::P, PacketValues>;
 inline constexpr CurveRoutine PlotPacketIm = CurveRoutineOf<Curve::Im, PacketValues>;

@@ -8,10 +8,10 @@
 
 #include "plots/plot_canvas.h"
 
-using CheckedValuesFn = void (*)(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
+using CheckedValuesFn = void (*)(FrameCache& cache, const TSimulationState& state, Curve curve,
+                                 const PlotSwitches& switches);
 
-// The checked evaluation of a value function's formulas; nullptr where there is none
-// (the plane-wave sums, whose literal sums keep their own fault record).
+// The checked evaluation of a value function's formulas; nullptr where there is none.
 CheckedValuesFn CheckedValuesOf(CurveValuesFn values);
 
 template <class T>
@@ -20,6 +20,6 @@ void ValuesStep(CurveValuesFn values, FrameCache& cache, const TSimulationState&
     if constexpr (std::is_same_v<T, double>) {
         values(cache, state, curve, switches, out);
     } else if (const CheckedValuesFn checked = CheckedValuesOf(values)) {
-        checked(state, curve, switches);
+        checked(cache, state, curve, switches);
     }
 }

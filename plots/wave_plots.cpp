@@ -4,7 +4,11 @@
 #include <cfenv>
 #include <cmath>
 
+#include "platform/rtl/checked.h"
 #include "platform/rtl/error_model.h"
+#include "platform/rtl/fpguard.h"
+#include "plots/wave_fault_screen.h"
+#include "plots/wave_formulas.h"
 #include "plots/wave_sums.h"
 
 namespace {
@@ -102,6 +106,28 @@ void KeepLiteralRows(DrawPassFallbacks& fallbacks, const TSimulationState& state
     }
 }
 
+// The checked evaluation of a pass's formulas over columns first..PlotWidth. With status
+// flags it runs because they showed faults; without them, where the screen finds that
+// the values, made from sums (which the pass's own values share through the cache),
+// may have met one.
+void CheckFree(FrameCache& cache, const TSimulationState& state, Curve curve, SumMethod method, int first) {
+    if constexpr (!rtl::kHasFaultFlags) {
+        if (!FreeValuesMayFault(state, curve, FreeWaveSums(cache.Sums, state, method), first)) return;
+    }
+    std::vector<rtl::Checked> values;
+    wave_formulas::FreeColumns(state, curve, first, values);
+}
+
+void CheckWall(FrameCache& cache, const TSimulationState& state, Curve curve, bool leftWall, SumMethod method,
+               int first) {
+    if constexpr (!rtl::kHasFaultFlags) {
+        const WaveColumnSums& sums = WallWaveSums(cache.Sums, state, leftWall, method);
+        if (!WallValuesMayFault(state, leftWall, curve, sums, first)) return;
+    }
+    std::vector<rtl::Checked> values;
+    wave_formulas::WallColumns(state, leftWall, curve, first, values);
+}
+
 }  // namespace
 
 void WavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&,
@@ -132,4 +158,22 @@ void WallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve
     // Outside the box every value is an exact 0.
     KeepLiteralRows(cache.Fallbacks, state, curve, switches, sums, out,
                     [&](std::size_t i) { return g.OutsideFor(curve, g.WallX(static_cast<int>(i))); });
+}
+
+void CheckWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&) {
+    CheckFree(cache, state, curve, SumMethod::Literal, kFirstScannedColumn);
+}
+
+void CheckWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&) {
+    CheckFree(cache, state, curve, SumMethod::Rotation, kFirstDrawnColumn);
+}
+
+void CheckWallWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve,
+                          const PlotSwitches& switches) {
+    CheckWall(cache, state, curve, switches.LeftWall, SumMethod::Literal, kFirstScannedColumn);
+}
+
+void CheckWallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve,
+                              const PlotSwitches& switches) {
+    CheckWall(cache, state, curve, switches.LeftWall, SumMethod::Rotation, kFirstDrawnColumn);
 }

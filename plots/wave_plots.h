@@ -27,6 +27,16 @@ void WallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve
 // The draw passes count in the cache's Fallbacks the columns whose value came from the
 // rotated sums, and those of them recomputed term by term.
 
+// The same values' formulas, as the curve's routine evaluates them, with every
+// operation checked (rtl::Checked), to find their first fault; nothing is stored.
+// Without status flags they run only where the values may have met a fault
+// (wave_fault_screen.h), so a good frame keeps its speed.
+void CheckWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches);
+void CheckWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches);
+void CheckWallWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches);
+void CheckWallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve,
+                              const PlotSwitches& switches);
+
 inline constexpr CurveRoutine PlotWavesP = CurveRoutineOf<Curve::P, WavesDrawValues>;
 inline constexpr CurveRoutine PlotWavesIm = CurveRoutineOf<Curve::Im, WavesDrawValues>;
 inline constexpr CurveRoutine PlotWavesRe = CurveRoutineOf<Curve::Re, WavesDrawValues>;
