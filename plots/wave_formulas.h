@@ -9,7 +9,6 @@
 // stopped at its first faulting operation would meet.
 #include <algorithm>
 #include <type_traits>
-#include <vector>
 
 #include "platform/rtl/checked.h"
 #include "plots/curves.h"
@@ -149,25 +148,6 @@ T WallValue(const TSimulationState& s, bool leftWall, Curve curve, Arg<T> c, int
         if (formed.Imaginary) im += WallTerm<T>(s, j, x, theta, [](T a) { return sin(a); });
     }
     return CurveOfSums<T>(curve, re, im);
-}
-
-// ---- a pass's values ----
-
-// The curve's values at columns first..PlotWidth into out (columns 0..PlotWidth, 0
-// before first), as its routine forms them: the free sum, or the wall sum's offset c
-// and then its columns.
-template <class T>
-void FreeColumns(const TSimulationState& s, Curve curve, int first, std::vector<T>& out) {
-    out.assign(static_cast<std::size_t>(std::max(s.PlotWidth + 1, 0)), T(0));
-    for (int i = first; i <= s.PlotWidth; ++i) out[static_cast<std::size_t>(i)] = FreeValue<T>(s, curve, i);
-}
-
-template <class T>
-void WallColumns(const TSimulationState& s, bool leftWall, Curve curve, int first, std::vector<T>& out) {
-    out.assign(static_cast<std::size_t>(std::max(s.PlotWidth + 1, 0)), T(0));
-    const T c = WallOffset<T>(s);
-    for (int i = first; i <= s.PlotWidth; ++i)
-        out[static_cast<std::size_t>(i)] = WallValue<T>(s, leftWall, curve, c, i);
 }
 
 }  // namespace wave_formulas

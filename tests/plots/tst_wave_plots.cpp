@@ -414,6 +414,29 @@ private slots:
         QCOMPARE(ended, message);
         std::feclearexcept(FE_ALL_EXCEPT);
     }
+
+    // A later frame's routine takes each column's value and then its row, so a row that
+    // overflows at column 1 comes before a value that is invalid at a later column. At
+    // zoom -1 the columns 0..90 lie right of R = -90 and are outside the real part's box
+    // (value 0); a NaN LeftWallX makes the left-wall test of columns 91..100 invalid. The
+    // first frame's extremes +-1.7e308 make the row of 0 overflow: (0 - lo) * h.
+    void laterFrameRowBeforeALaterValue() {
+        fixture::SetDefaultRun(100, 200, -1);
+        TSimulationState& s = SimulationState;
+        s.LeftWallX = NAN;
+        s.WaveCount = 1;
+        s.WaveK[1] = 1;
+        s.WaveOmega[1] = 0;
+        s.WaveAmp[1] = 1;
+        s.MinRe = -1.7e308;
+        s.MaxRe = 1.7e308;
+        PlotSwitches switches = OnlyCurveOf({Curve::Re, true});
+        switches.LeftWall = true;
+        FrameCache cache;
+        raster::TBitmap bitmap(s.PlotWidth, s.PlotHeight);
+        QCOMPARE(GuardedFrameMessage(cache, 1, bitmap, switches), QString(rtl::kOverflowMessage));
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestWavePlots)

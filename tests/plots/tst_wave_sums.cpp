@@ -189,15 +189,23 @@ QString MessageOfFault(int bit) {
     return {};
 }
 
-// The message a curve's values step ends with under the run's fault guard (empty when
-// none): the step the program takes for a frame's values.
-QString ValuesStepMessage(CurveValuesFn values, Curve curve, bool leftWall) {
+// A pass that does no arithmetic of its own with the values.
+struct ValuesAlone {
+    void Start() {}
+    void Column(int, double) {}
+};
+
+// The message a curve's values step over columns first..PlotWidth ends with under the
+// run's fault guard (empty when none), the values alone: the step the program takes for
+// a frame's values, with no pass arithmetic between its columns.
+QString ValuesStepMessage(CurveValuesFn values, Curve curve, bool leftWall, int first) {
     PlotSwitches switches;
     switches.LeftWall = leftWall;
     std::vector<double> out;
     try {
-        rtl::FpGuarded(
-            [&]<class T>(T) { ValuesStep<T>(values, g_cache, SimulationState, curve, switches, out); });
+        rtl::FpGuarded([&]<class T>(T) {
+            ValuesStep<T>(values, g_cache, SimulationState, curve, switches, out, first, [] { return ValuesAlone{}; });
+        });
     } catch (const rtl::Exception& e) {
         std::feclearexcept(FE_ALL_EXCEPT);
         return QString::fromStdString(e.Message());
@@ -613,7 +621,7 @@ private slots:
                     const int bit = LiteralFirstFault(family, curve, leftWall, first);
                     QVERIFY2((bit == 0) == (kinds == 0) && (bit & ~kinds) == 0,
                              qPrintable(QString("state %1: checked %2, flags %3").arg(n).arg(bit).arg(kinds)));
-                    const QString got = ValuesStepMessage(first == 0 ? scanValues : drawValues, curve, leftWall);
+                    const QString got = ValuesStepMessage(first == 0 ? scanValues : drawValues, curve, leftWall, first);
                     const QString expected = MessageOfFault(bit);
                     if (got != expected) {
                         const TSimulationState& s = SimulationState;
