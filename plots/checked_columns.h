@@ -47,19 +47,20 @@ void CheckColumns(int plotWidth, int first, CheckedColumns& out, ColumnValue val
 // value faults: the pass's own step then finds its faults.
 template <class Pass>
 void NoteFirstFaultOfPass(const CheckedColumns& columns, int first, Pass pass) {
-    const auto from = columns.FirstFault.begin() + std::min<std::ptrdiff_t>(std::max(first, 0),
-                                                                            std::ssize(columns.FirstFault));
-    const bool valueFaults = columns.Before != 0 || std::any_of(from, columns.FirstFault.end(), [](int f) {
-                                 return f != 0;
-                             });
+    const std::size_t from = std::min(static_cast<std::size_t>(std::max(first, 0)), columns.FirstFault.size());
+    const bool valueFaults =
+        std::any_of(columns.FirstFault.begin() + from, columns.FirstFault.end(), [](int f) { return f != 0; });
+    if (columns.Before != 0) {
+        rtl::NoteCheckedFault(columns.Before);
+        return;
+    }
     if (!valueFaults) return;
-    if (columns.Before != 0) return rtl::NoteCheckedFault(columns.Before);
     pass.Start();
-    if (rtl::FirstCheckedFault() != 0) return;
-    for (std::size_t i = static_cast<std::size_t>(from - columns.FirstFault.begin()); i < columns.FirstFault.size();
-         ++i) {
-        if (columns.FirstFault[i] != 0) return rtl::NoteCheckedFault(columns.FirstFault[i]);
+    for (std::size_t i = from; i < columns.FirstFault.size() && rtl::FirstCheckedFault() == 0; ++i) {
+        if (columns.FirstFault[i] != 0) {
+            rtl::NoteCheckedFault(columns.FirstFault[i]);
+            return;
+        }
         pass.Column(static_cast<int>(i), columns.Values[i]);
-        if (rtl::FirstCheckedFault() != 0) return;
     }
 }

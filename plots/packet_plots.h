@@ -19,8 +19,8 @@ void WallPacketValues(FrameCache& cache, const TSimulationState& state, Curve cu
 // first..PlotWidth, to find their first fault (checked_columns.h).
 void CheckPacketValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                        int first, CheckedColumns& out);
-void CheckWallPacketValues(FrameCache& cache, const TSimulationState& state, Curve curve,
-                           const PlotSwitches& switches, int first, CheckedColumns& out);
+void CheckWallPacketValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                           int first, CheckedColumns& out);
 
 inline constexpr CurveRoutine PlotPacketP = CurveRoutineOf<Curve::P, PacketValues>;
 inline constexpr CurveRoutine PlotPacketIm = CurveRoutineOf<Curve::Im, PacketValues>;

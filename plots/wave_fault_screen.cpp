@@ -20,9 +20,8 @@ bool AllFinite(std::span<const double> values) {
 // The entries' inputs and the time are finite, and so is the zoom, which is not 0.
 bool FiniteInputs(const TSimulationState& s) {
     const std::size_t n = static_cast<std::size_t>(f::LastEntry(s));
-    return std::isfinite(s.SimTime) && std::isfinite(s.XZoom) && s.XZoom != 0 &&
-           AllFinite(std::span(s.WaveK + 1, n)) && AllFinite(std::span(s.WaveOmega + 1, n)) &&
-           AllFinite(std::span(s.WaveAmp + 1, n));
+    return std::isfinite(s.SimTime) && std::isfinite(s.XZoom) && s.XZoom != 0 && AllFinite(std::span(s.WaveK + 1, n)) &&
+           AllFinite(std::span(s.WaveOmega + 1, n)) && AllFinite(std::span(s.WaveAmp + 1, n));
 }
 
 // Whether the curve's value at some column the routine sums is not finite.
@@ -45,8 +44,7 @@ bool FreeValuesMayFault(const TSimulationState& s, Curve curve, const WaveColumn
     return AnyValueNotFinite(curve, sums, first, s.PlotWidth, [](int) { return true; });
 }
 
-bool WallValuesMayFault(const TSimulationState& s, bool leftWall, Curve curve, const WaveColumnSums& sums,
-                        int first) {
+bool WallValuesMayFault(const TSimulationState& s, bool leftWall, Curve curve, const WaveColumnSums& sums, int first) {
     if (!FiniteInputs(s) || !std::isfinite(s.RightWallX) || (leftWall && !std::isfinite(s.LeftWallX))) return true;
     if (!std::isfinite(f::WallOffset<double>(s))) return true;
     if (s.PlotWidth < first) return false;

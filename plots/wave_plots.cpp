@@ -164,18 +164,18 @@ void WallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve
                     [&](std::size_t i) { return g.OutsideFor(curve, g.WallX(static_cast<int>(i))); });
 }
 
-void CheckWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&,
-                      int first, CheckedColumns& out) {
+void CheckWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&, int first,
+                      CheckedColumns& out) {
     CheckFree(cache, state, curve, SumMethod::Literal, first, out);
 }
 
-void CheckWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&,
-                          int first, CheckedColumns& out) {
+void CheckWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&, int first,
+                          CheckedColumns& out) {
     CheckFree(cache, state, curve, SumMethod::Rotation, first, out);
 }
 
-void CheckWallWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve,
-                          const PlotSwitches& switches, int first, CheckedColumns& out) {
+void CheckWallWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                          int first, CheckedColumns& out) {
     CheckWall(cache, state, curve, switches.LeftWall, SumMethod::Literal, first, out);
 }
 

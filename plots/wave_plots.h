@@ -34,10 +34,10 @@ void WallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve
 // have met a fault (wave_fault_screen.h), so a good frame keeps its speed.
 void CheckWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                       int first, CheckedColumns& out);
-void CheckWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve,
-                          const PlotSwitches& switches, int first, CheckedColumns& out);
-void CheckWallWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve,
-                          const PlotSwitches& switches, int first, CheckedColumns& out);
+void CheckWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                          int first, CheckedColumns& out);
+void CheckWallWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                          int first, CheckedColumns& out);
 void CheckWallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve,
                               const PlotSwitches& switches, int first, CheckedColumns& out);
 

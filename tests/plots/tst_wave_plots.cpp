@@ -163,12 +163,8 @@ ExtremeRun SetUpExtreme(Extreme extreme) {
             }
             return {1, 1};
         }
-        case Extreme::FirstFramePhaseOverflows:
-            SetUpExtreme(Extreme::ColumnZeroPhaseOverflows);
-            return {1, 1};
-        case Extreme::LaterFramePhaseOverflows:
-            SetUpExtreme(Extreme::ColumnZeroPhaseOverflows);
-            return {0, -1};
+        case Extreme::FirstFramePhaseOverflows: SetUpExtreme(Extreme::ColumnZeroPhaseOverflows); return {1, 1};
+        case Extreme::LaterFramePhaseOverflows: SetUpExtreme(Extreme::ColumnZeroPhaseOverflows); return {0, -1};
         case Extreme::WallThetaOverflows:
             fixture::SetDefaultRun(100, 200, 1);
             s.WaveCount = 1;

@@ -625,14 +625,15 @@ private slots:
                     const QString expected = MessageOfFault(bit);
                     if (got != expected) {
                         const TSimulationState& s = SimulationState;
-                        QString where = QString("state %1 curve %2 from column %3, width %4 zoom %5 t %6: '%7', not '%8'")
-                                            .arg(n)
-                                            .arg(int(curve))
-                                            .arg(first)
-                                            .arg(s.PlotWidth)
-                                            .arg(s.XZoom)
-                                            .arg(s.SimTime)
-                                            .arg(got, expected);
+                        QString where =
+                            QString("state %1 curve %2 from column %3, width %4 zoom %5 t %6: '%7', not '%8'")
+                                .arg(n)
+                                .arg(int(curve))
+                                .arg(first)
+                                .arg(s.PlotWidth)
+                                .arg(s.XZoom)
+                                .arg(s.SimTime)
+                                .arg(got, expected);
                         for (int j = 1; j <= s.WaveCount; ++j)
                             where += QString(" [%1 %2 %3]").arg(s.WaveK[j]).arg(s.WaveOmega[j]).arg(s.WaveAmp[j]);
                         QFAIL(qPrintable(where));
