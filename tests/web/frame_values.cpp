@@ -62,6 +62,23 @@ std::string ColumnHashes(const raster::TBitmap& bitmap) {
     return line;
 }
 
+// A hash of each column's curve values, bit for bit, as the frame's draw passes took
+// them: where the two builds' values differ the rows may still agree.
+std::string ValueHashes(const FrameCache& cache, int columns) {
+    std::string line;
+    for (int x = 0; x < columns; ++x) {
+        Hash h;
+        for (Curve curve : kCurves) {
+            const std::vector<double>& values = cache.Values[curve];
+            std::uint64_t bits = 0;
+            if (static_cast<std::size_t>(x) < values.size()) std::memcpy(&bits, &values[x], sizeof bits);
+            h.Add(bits);
+        }
+        line += ' ' + Hex(h.Value);
+    }
+    return line;
+}
+
 template <class F>
 auto Guarded(F&& f) {
     return rtl::FpGuarded(std::forward<F>(f));
@@ -159,6 +176,7 @@ void PrintRun(const Run& run, std::ostream& out) {
             ComposeFrame(cache, step, bitmap, sw, q);
             if (shown < run.Shown.size() && run.Shown[shown] == step) {
                 out << "frame " << step << ColumnHashes(bitmap) << '\n';
+                out << "values " << step << ValueHashes(cache, run.Width) << '\n';
                 ++shown;
             }
         }
@@ -200,6 +218,18 @@ void PrintLibm(std::ostream& out) {
         }
         out << '\n';
     };
+    // The bound on the rotated sums takes sincos to equal sin and cos bit for bit
+    // (plots/EXACTNESS.md, A4): "sincos <range> <arguments where it does not>".
+    for (const Range& r : trig) {
+        int unequal = 0;
+        for (double a : Arguments(r.Lo, r.Hi, 2000, seed)) {
+            double sine, cosine;
+            sincos(a, &sine, &cosine);
+            const double s = std::sin(a), c = std::cos(a);
+            unequal += std::memcmp(&sine, &s, sizeof s) != 0 || std::memcmp(&cosine, &c, sizeof c) != 0;
+        }
+        out << "sincos " << r.Name << ' ' << unequal << '\n';
+    }
     for (const Range& r : trig) print("sin", r, [](double a) { return std::sin(a); });
     for (const Range& r : trig) print("cos", r, [](double a) { return std::cos(a); });
     for (const Range& r : expo) print("exp", r, [](double a) { return std::exp(a); });
@@ -220,7 +250,7 @@ std::vector<std::string> Words(const std::string& line) {
 // Compares the lines of this build with the other's, run by run.
 int Compare(const std::string& ours, std::istream& theirs) {
     std::istringstream oursIn(ours);
-    long long columns = 0, mismatching = 0, faults = 0, faultsDiffering = 0, structure = 0;
+    long long columns = 0, mismatching = 0, valuesDiffering = 0, faults = 0, faultsDiffering = 0, structure = 0;
     std::map<std::string, std::pair<long long, long long>> libm;  // function: compared, differing
     std::string run, a, b;
     while (std::getline(oursIn, a)) {
@@ -235,6 +265,10 @@ int Compare(const std::string& ours, std::istream& theirs) {
             columns += static_cast<long long>(wa.size()) - 2;
             mismatching += here;
             if (here != 0) std::cout << run << " frame " << wa[1] << ": " << here << " mismatching columns\n";
+            continue;
+        }
+        if (wa[0] == "values" && wb.size() == wa.size() && wb[0] == "values") {
+            for (std::size_t i = 2; i < wa.size(); ++i) valuesDiffering += wa[i] != wb[i];
             continue;
         }
         if (wa[0] == "libm" && wb.size() == wa.size() && wb[0] == "libm") {
@@ -258,6 +292,7 @@ int Compare(const std::string& ours, std::istream& theirs) {
     }
     if (std::getline(theirs, b)) ++structure;
     std::cout << "columns compared: " << columns << ", mismatching columns: " << mismatching << '\n';
+    std::cout << "columns whose curve values differ in any bit: " << valuesDiffering << '\n';
     std::cout << "fault messages compared: " << faults << ", differing: " << faultsDiffering << '\n';
     for (const auto& [function, counts] : libm)
         std::cout << "libm " << function << ": results compared: " << counts.first
