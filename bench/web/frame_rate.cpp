@@ -52,9 +52,10 @@ int main(int argc, char* argv[]) {
         std::printf("repetition %d: %.3f ms per frame\n", r + 1, perFrame.back());
     }
     std::sort(perFrame.begin(), perFrame.end());
-    std::printf("1000 plane waves at the right wall, 1920 x 1080, %d frames x %d: median %.3f ms per frame "
-                "(%.0f frames per second)\n",
-                frames, repetitions, perFrame[perFrame.size() / 2], 1000 / perFrame[perFrame.size() / 2]);
+    std::printf(
+        "1000 plane waves at the right wall, 1920 x 1080, %d frames x %d: median %.3f ms per frame "
+        "(%.0f frames per second)\n",
+        frames, repetitions, perFrame[perFrame.size() / 2], 1000 / perFrame[perFrame.size() / 2]);
     std::printf("done\n");
     return 0;
 }

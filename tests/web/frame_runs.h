@@ -35,15 +35,14 @@ struct Run {
     int Width;
     int Height;
     Inputs In;
-    int HandPicked = 0;       // waves picked by hand (HandPickedWaves)
-    int LastStep = 0;         // frames 0..LastStep are composed, as the time loop does
-    std::vector<int> Shown;   // the frames whose pixels are compared
+    int HandPicked = 0;           // waves picked by hand (HandPickedWaves)
+    int LastStep = 0;             // frames 0..LastStep are composed, as the time loop does
+    std::vector<int> Shown;       // the frames whose pixels are compared
     std::vector<Entry> Set = {};  // a set made in the editor, run with "Manual Definition"
 };
 
 // Two waves of amplitude 1e308 nearly in phase: the real sum overflows at every column.
 inline std::vector<Entry> RealSumOverflows() { return {{1e-9, 0, 1e308}, {2e-9, 0, 1e308}}; }
-
 
 inline std::vector<Run> Runs() {
     constexpr double kSubnormal = 4.9406564584124654e-324 * 1000;  // 1000 smallest steps
@@ -68,28 +67,46 @@ inline std::vector<Run> Runs() {
         {"waves-large-time", Family::WallWaves, 1024, 768, {.TimeStep = 1e12, .Waves = 50}, 0, 4, {0, 1, 4}},
         {"waves-huge-zoom", Family::BoxWaves, 1024, 768, {.XZoom = 1e6, .Waves = 30}, 0, 3, {0, 3}},
         {"waves-fast", Family::Waves, 1024, 768, {.Velocity0 = 1e6, .Waves = 100}, 0, 5, {0, 5}},
+        {"packet-negative-zoom", Family::Packet, 800, 600, {.XZoom = -0.04}, 0, 2, {0}},
+        {"waves-huge-time-step", Family::Waves, 800, 600, {.TimeStep = 1e305, .Waves = 20}, 0, 3, {0, 1}},
         // Inputs where a formula faults: the run ends with the first fault's error.
         {"fault-zero-zoom", Family::WallPacket, 800, 600, {.XZoom = 0}, 0, 2, {0}},
         {"fault-negative-mass", Family::Packet, 800, 600, {.Mass = -0.1}, 0, 3, {0}},
         {"fault-zero-planck", Family::WallPacket, 800, 600, {.Planck = 0}, 0, 2, {0}},
         {"fault-negative-planck", Family::WallPacket, 800, 600, {.Planck = -100}, 0, 2, {0}},
-        {"fault-negative-zoom", Family::Packet, 800, 600, {.XZoom = -0.04}, 0, 2, {0}},
         {"fault-tiny-mass", Family::Packet, 800, 600, {.Mass = 1e-300}, 0, 2, {0}},
         {"fault-huge-velocity", Family::WallPacket, 800, 600, {.Velocity0 = 1e300}, 0, 2, {0}},
         {"fault-subnormal-dispersion", Family::Packet, 800, 600, {.VelocityDispersion = kSubnormal}, 0, 2, {0}},
         {"fault-waves-huge-velocity", Family::WallWaves, 800, 600, {.Velocity0 = 1e300, .Waves = 20}, 0, 2, {0}},
-        {"fault-waves-huge-time", Family::Waves, 800, 600, {.TimeStep = 1e305, .Waves = 20}, 0, 3, {0, 1}},
         {"fault-box-tiny-zoom", Family::BoxWaves, 800, 600, {.XZoom = 1e-320, .Waves = 20}, 0, 2, {0}},
         {"fault-waves-negative-mass", Family::WallWaves, 800, 600, {.Mass = -0.1, .Waves = 20}, 0, 2, {0}},
         {"fault-zero-time-step", Family::WallPacket, 800, 600, {.TimeStep = 0}, 0, 2, {0}},
-        {"fault-first-frame-scan", Family::Packet, 800, 600,
-         {.Mass = 1, .VelocityDispersion = 1, .Planck = 1e-200, .XZoom = 1e308}, 0, 1, {0}},
-        {"fault-box-amplitudes", Family::BoxWaves, 800, 600, {.XZoom = -640 / 2.8361531611754231e7, .Waves = 2},
-         0, 1, {0}},
+        {"fault-first-frame-scan",
+         Family::Packet,
+         800,
+         600,
+         {.Mass = 1, .VelocityDispersion = 1, .Planck = 1e-200, .XZoom = 1e308},
+         0,
+         1,
+         {0}},
+        {"fault-box-amplitudes",
+         Family::BoxWaves,
+         800,
+         600,
+         {.XZoom = -640 / 2.8361531611754231e7, .Waves = 2},
+         0,
+         1,
+         {0}},
         // The plane-wave sums' own faults.
-        {"fault-sum-real-overflows", Family::HandPickedWaves, 100, 200, {.XZoom = 1}, 0, 1, {0},
-         RealSumOverflows()},
-        {"fault-sum-column-zero-phase", Family::HandPickedWaves, 1000, 200, {.XZoom = 1}, 0, 1, {0, 1},
+        {"fault-sum-real-overflows", Family::HandPickedWaves, 100, 200, {.XZoom = 1}, 0, 1, {0}, RealSumOverflows()},
+        {"fault-sum-column-zero-phase",
+         Family::HandPickedWaves,
+         1000,
+         200,
+         {.XZoom = 1},
+         0,
+         1,
+         {0, 1},
          {{0x1p970 / 499.5, DBL_MAX, 1}}},
     };
 }

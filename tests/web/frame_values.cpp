@@ -132,14 +132,15 @@ std::string PrepareRun(const Run& run, RunQuantities& q) {
     q.Spreading = Guarded([&]<class T>(T) { return (T(s.Planck) * s.Planck) / 4 / s.Mass; });
     s.K0 = Guarded([&]<class T>(T) { return (T(s.Mass) * s.Velocity0) / s.Planck; });
     const bool manual = run.Kind == Family::HandPickedWaves || !run.Set.empty();
-    if (!run.Set.empty()) PutSet(run.Set);
-    else if (manual) standard_runs::PickByHand(run.HandPicked);
+    if (!run.Set.empty())
+        PutSet(run.Set);
+    else if (manual)
+        standard_runs::PickByHand(run.HandPicked);
     // "Number of Plane Waves" holds the editor's count with "Manual Definition".
     const int count = manual ? s.WaveCount : run.In.Waves;
     const WaveSetChoice choice{standard_runs::IsDiscrete(run.Kind), run.Kind == Family::BoxWaves, manual,
                                std::to_string(count)};
-    if (Guarded([&] { return ChooseAndFillWaveSet(s, choice); }) == WaveSetResult::TooMany)
-        return kTooManyWavesMessage;
+    if (Guarded([&] { return ChooseAndFillWaveSet(s, choice); }) == WaveSetResult::TooMany) return kTooManyWavesMessage;
     return {};
 }
 
