@@ -148,11 +148,11 @@ pngs_match_svg() {
 }
 check "icon PNGs are renderings of the SVG" pngs_match_svg
 
-# The browser page's package, unless the noweb profile left it out: the one HTML file,
+# The browser page's package, unless the pkg.free-particle.noweb profile left it out: the one HTML file,
 # holding the program, the faces and their licences, with nothing to fetch.
 web_debs=("$out"/free-particle-web_"$version"_all.deb)
-if [[ " ${DEB_BUILD_PROFILES:-} " == *" noweb "* ]]; then
-  echo "skip free-particle-web (build profile noweb)"
+if [[ " ${DEB_BUILD_PROFILES:-} " == *" pkg.free-particle.noweb "* ]]; then
+  echo "skip free-particle-web (build profile pkg.free-particle.noweb)"
 else
   page="$work/web/usr/share/free-particle/free-particle.html"
   web_page_holds_all() {

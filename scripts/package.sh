@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian source package and the binary packages from debian/ with
 # dpkg-buildpackage (free-particle, and free-particle-web unless DEB_BUILD_PROFILES has
-# noweb), and prints the path of the desktop program's .deb.
+# pkg.free-particle.noweb), and prints the path of the desktop program's .deb.
 #   scripts/package.sh [output-folder]     (default: build-package)
 # The source tree is copied to <output-folder>/free-particle-<version>/ and built there,
 # so the results (.dsc, .tar.xz, .deb, .changes, .buildinfo) land in the output folder
