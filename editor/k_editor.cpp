@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
+#include "platform/forms/readable_number.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/errors.h"
 #include "platform/rtl/fpguard.h"

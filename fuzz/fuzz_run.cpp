@@ -33,6 +33,7 @@
 #include "fuzz/byte_reader.h"
 #include "fuzz/reference_conversions.h"
 #include "platform/forms/application.h"
+#include "platform/forms/boxes.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/errors.h"
 #include "plots/packet_plots.h"

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/forms.h"
 
-#include <QApplication>
 #include <cmath>
 #include <utility>
 
 #include "editor/k_editor.h"
-#include "platform/forms/accessibility.h"
 #include "platform/forms/application.h"
+#include "platform/forms/readable_number.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/rounding.h"
 #include "state/simulation_state.h"
@@ -54,7 +53,7 @@ std::string LocalDecimal(std::string text) {
 // ---- TForm1: the control panel ----
 
 TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
-    SetColor(ToQColor(raster::clOlive));
+    SetColor(raster::clOlive);
     Edit1 = new TEdit(this, LocalDecimal("0.1"), 16, 29, 33, 21);
     Label1 = new TLabel(this, "Parameters", 28, 10, 53, 13);
     Label2 = new TLabel(this, "Initial Velocity", 58, 58, 64, 13);
@@ -89,14 +88,14 @@ TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
     CheckBox7 = new TCheckBox(this, "Left Wall", 256, 102, 77, 17);
 
     Edit1->AutoSelect = false;
-    for (TPanel* panel : {Panel1, Panel2}) panel->SetCaptionStyle(PanelFont(), ToQColor(raster::clYellow));
-    Panel1->SetColor(ToQColor(raster::clGreen));
-    Panel2->SetColor(ToQColor(raster::clRed));
+    for (TPanel* panel : {Panel1, Panel2}) panel->SetCaptionStyle(TFontRole::Panel, raster::clYellow);
+    Panel1->SetColor(raster::clGreen);
+    Panel2->SetColor(raster::clRed);
     for (TCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox6}) box->SetChecked(true);
-    Edit9->setEnabled(false);
-    Label12->setEnabled(false);
-    CheckBox5->setEnabled(false);
-    Button2->setEnabled(false);
+    Edit9->SetEnabled(false);
+    Label12->SetEnabled(false);
+    CheckBox5->SetEnabled(false);
+    Button2->SetEnabled(false);
 
     SetTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, CheckBox1, CheckBox2, CheckBox3, Edit8, CheckBox4,
                  Edit9, CheckBox5, Button2, CheckBox6, Button1, CheckBox7});
@@ -104,10 +103,10 @@ TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
     const std::pair<TLabel*, TEdit*> captions[] = {{Label5, Edit1}, {Label2, Edit2},  {Label6, Edit3},
                                                    {Label7, Edit4}, {Label8, Edit5},  {Label9, Edit6},
                                                    {Label4, Edit7}, {Label11, Edit8}, {Label12, Edit9}};
-    for (const auto& [label, edit] : captions) label->setBuddy(edit);
+    for (const auto& [label, edit] : captions) label->SetFocusControl(edit);
     // The panels take no focus; these keys press them.
-    Panel1->SetShortcut(QKeySequence(Qt::Key_F5));
-    Panel2->SetShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Panel1->SetShortcut({VK_F5});
+    Panel2->SetShortcut({'Q', ssCtrl});
 
     Panel1->OnClick = [this] { Pc(); };
     Panel2->OnClick = [this] { Panel2Click(); };
@@ -118,7 +117,7 @@ TForm1::TForm1() : TForm("Korvane / Free Particle", 541, 331) {
 
     // Closing the control panel ends the program; during a run it first ends the run.
     OnCloseQuery = [this] { return CanClose(); };
-    OnClose = [] { QApplication::quit(); };
+    OnClose = [] { TerminateApplication(); };
 }
 
 ControlPanel TForm1::Panel() const {
@@ -155,10 +154,10 @@ void TForm1::EndAsRequested() {
 }
 
 void TForm1::SetDiscreteControlsEnabled(bool enabled) {
-    Edit9->setEnabled(enabled);
-    Label12->setEnabled(enabled);
-    CheckBox5->setEnabled(enabled);
-    Button2->setEnabled(enabled);
+    Edit9->SetEnabled(enabled);
+    Label12->SetEnabled(enabled);
+    CheckBox5->SetEnabled(enabled);
+    Button2->SetEnabled(enabled);
 }
 
 void TForm1::CheckBox4Click() { SetDiscreteControlsEnabled(CheckBox4->Checked()); }
@@ -189,13 +188,13 @@ void TForm1::ShakeAndClose() {
     const int t0 = Top();
     const int l0 = Left();
     // Closed by its title bar meanwhile, the panel is gone and the program ending.
-    for (int n = 1; n <= 50 && isVisible(); ++n) {
+    for (int n = 1; n <= 50 && Visible(); ++n) {
         const QuitOffset offset = QuitAnimationOffset(n);
         SetTop(t0 + offset.top);
         SetLeft(l0 + offset.left);
         Sleep(50 - n);
     }
-    if (isVisible()) Close();
+    if (Visible()) Close();
 }
 
 void TForm1::Button1Click() { EditorHaveALook(SimulationState, EditorWindow()); }
@@ -205,8 +204,8 @@ void TForm1::Button2Click() { EditorDefine(SimulationState, EditorWindow()); }
 // ---- TForm2: the plot window ----
 
 TForm2::TForm2() : TForm("<Esc> to exit", 808, 580) {
-    setGeometry(-4 + kFrameBorder, -4 + kFrameBorder + kCaptionHeight, 808 - 2 * kFrameBorder,
-                580 - 2 * kFrameBorder - kCaptionHeight);
+    SetClientBounds(-4 + kFrameBorder, -4 + kFrameBorder + kCaptionHeight, 808 - 2 * kFrameBorder,
+                    580 - 2 * kFrameBorder - kCaptionHeight);
     // Closing the plot window during a run ends the run as Backspace does.
     OnClose = [] { RequestRunEnd(); };
     AccessibleDescription = PlotDescription;
@@ -218,21 +217,18 @@ TForm3::TForm3() : TForm("Define k-distribution ", 544, 375) {
     Button1 = new TButton(this, "OK", 240, 274, 75, 25);
     Marker = new TKeyboardMarker(this);
     Marker->Describe = [this](int x, int) { return EditorPointText(SimulationState, *this, x); };
-    Marker->setAccessibleDescription(
-        QStringLiteral("Enter or Space adds a plane wave here; the arrow keys move the marker."));
+    Marker->SetAccessibleDescription("Enter or Space adds a plane wave here; the arrow keys move the marker.");
     Marker->WatchArrowsOn(Button1);
     SetTabOrder({Button1, Marker});
     AccessibleDescription = [this] { return EditorDescription(SimulationState, *this); };
-    setMouseTracking(true);
-    OnMouseDown = [this](TMouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-        FormMouseDown(button, shift, x, y);
-    };
-    OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { FormMouseMove(shift, x, y); };
-    Button1->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { Button1MouseMove(shift, x, y); };
+    SetMouseTracking(true);
+    OnMouseDown = [this](TMouseButton button, TShiftState shift, int x, int y) { FormMouseDown(button, shift, x, y); };
+    OnMouseMove = [this](TShiftState shift, int x, int y) { FormMouseMove(shift, x, y); };
+    Button1->OnMouseMove = [this](TShiftState shift, int x, int y) { Button1MouseMove(shift, x, y); };
     Button1->OnClick = [this] { Button1Click(); };
 }
 
-// QWidget's destructor hides the window and its controls, and a screen reader told of
+// The window's destruction hides it and its controls, and a screen reader told of
 // that asks for the marker's name and the window's description: from here on neither
 // may be worked out from this form, whose parts are going.
 TForm3::~TForm3() {
@@ -240,13 +236,13 @@ TForm3::~TForm3() {
     AccessibleDescription = nullptr;
 }
 
-void TForm3::FormMouseDown(TMouseButton, Qt::KeyboardModifiers, int x, int y) {
+void TForm3::FormMouseDown(TMouseButton, TShiftState, int x, int y) {
     EditorMouseDown(SimulationState, EditorWindow(), x, y);
 }
 
-void TForm3::FormMouseMove(Qt::KeyboardModifiers, int, int) { EditorMouseMove(); }
+void TForm3::FormMouseMove(TShiftState, int, int) { EditorMouseMove(); }
 
-void TForm3::Button1MouseMove(Qt::KeyboardModifiers, int, int) { EditorOkMouseMove(); }
+void TForm3::Button1MouseMove(TShiftState, int, int) { EditorOkMouseMove(); }
 
 void TForm3::Button1Click() { EditorOk(EditorWindow()); }
 
@@ -259,7 +255,7 @@ void CreateForms() {
     Form1->CentreOnScreen();
     Form3->CentreOnScreen();
     Form1->Show();
-    Form1->Edit1->setFocus(Qt::ActiveWindowFocusReason);
+    Form1->Edit1->SetFocus();
 }
 
 void DestroyForms() {

@@ -85,9 +85,9 @@ public:
     // Arrow keys, then Enter or Space: a press where the mouse would press.
     TKeyboardMarker* Marker;
 
-    void FormMouseDown(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void FormMouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void Button1MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void FormMouseMove(TShiftState shift, int x, int y);
+    void Button1MouseMove(TShiftState shift, int x, int y);
     void Button1Click();
 };
 

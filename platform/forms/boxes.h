@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's message and question boxes and the error box. GUI thread only.
+// The program's message and question boxes and the error box on Qt Widgets: the box
+// dialog and the hook tests answer boxes from. GUI thread only.
 #include <QDialog>
 #include <functional>
 #include <string>
 
+#include "platform/forms/box_calls.h"
+
 class QLabel;
-
-// The title of the application's boxes: the platform default, the executable's name.
-std::string ApplicationTitle();
-
-enum class TModalResult { mrNone, mrOk, mrYes, mrNo };
 
 // The program's message and question boxes: application-modal, with the given text,
 // title, icon and buttons. A plain box has no icon. Esc answers No in the question box,
@@ -35,14 +33,6 @@ private:
     TModalResult result_ = TModalResult::mrNone;
     bool answered_ = false;
 };
-
-// A plain box (text and OK, no icon), titled with the application title.
-void ShowMessage(const std::string& text);
-// The error box.
-void ShowErrorBox(const std::string& message);
-// "Confirm" box with "&Yes" (default) and "&No" (Esc); returns mrYes, mrNo or mrNone
-// when it was closed with its close button.
-TModalResult AskYesNo(const std::string& text);
 
 // Called with every box just before it runs modally (tests answer boxes from here).
 void SetMessageBoxHook(std::function<void(TMessageDialog&)> hook);

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <qdrawutil.h>
 
+#include "platform/forms/fonts.h"
+#include "platform/forms/qt_keys.h"
+
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -23,14 +26,16 @@ void SetBounds(QWidget* control, int left, int top, int width, int height) {
 }
 
 TLabel::TLabel(QWidget* parent, const std::string& caption, int left, int top, int width, int height)
-    : QLabel(Q(caption), parent) {
+    : TControl(Q(caption), parent) {
     // Labels size themselves to their text, never narrower than their design width.
     SetBounds(this, left, top, std::max(width, sizeHint().width()), height);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+void TLabel::SetFocusControl(TEdit* edit) { setBuddy(edit); }
+
 TEdit::TEdit(QWidget* parent, const std::string& text, int left, int top, int width, int height)
-    : QLineEdit(Q(text), parent) {
+    : TControl(Q(text), parent) {
     SetBounds(this, left, top, width, height);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Text, Qt::black);
@@ -65,7 +70,7 @@ void TEdit::focusInEvent(QFocusEvent* event) {
 // The parent is given only once the panel is whole, so that screen readers get the
 // panel's interface (a push button), as for the keyboard marker.
 TPanel::TPanel(QWidget* parent, const std::string& caption, int left, int top, int width, int height)
-    : QFrame(nullptr), caption_(new QLabel(Q(caption), this)) {
+    : TControl(nullptr), caption_(new QLabel(Q(caption), this)) {
     setParent(parent);
     SetBounds(this, left, top, width, height);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -80,17 +85,17 @@ TPanel::TPanel(QWidget* parent, const std::string& caption, int left, int top, i
 
 std::string TPanel::Caption() const { return caption_->text().toStdString(); }
 
-void TPanel::SetColor(QColor color) {
+void TPanel::SetColor(raster::TColor color) {
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Window, ToQColor(color));
     setPalette(palette);
     setAutoFillBackground(true);
 }
 
-void TPanel::SetCaptionStyle(const QFont& font, QColor color) {
-    caption_->setFont(font);
+void TPanel::SetCaptionStyle(TFontRole role, raster::TColor color) {
+    caption_->setFont(FontOf(role));
     QPalette palette = caption_->palette();
-    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::WindowText, ToQColor(color));
     caption_->setPalette(palette);
 }
 
@@ -112,14 +117,14 @@ void TPanel::ClickLater() {
     QTimer::singleShot(0, this, [this] { Click(); });
 }
 
-void TPanel::SetShortcut(const QKeySequence& keys) {
-    shortcut_ = keys;
-    auto* shortcut = new QShortcut(keys, this, [this] { Click(); });
+void TPanel::SetShortcut(const TShortCut& keys) {
+    shortcut_ = ToKeySequence(keys);
+    auto* shortcut = new QShortcut(shortcut_, this, [this] { Click(); });
     shortcut->setContext(Qt::ApplicationShortcut);
 }
 
 TCheckBox::TCheckBox(QWidget* parent, const std::string& caption, int left, int top, int width, int height)
-    : QCheckBox(Q(caption), parent) {
+    : TControl(Q(caption), parent) {
     SetBounds(this, left, top, width, height);
     QObject::connect(this, &QCheckBox::toggled, this, [this] { RunIfSet(OnClick); });
 }
@@ -163,12 +168,12 @@ void TCheckBox::focusOutEvent(QFocusEvent* event) {
 }
 
 TButton::TButton(QWidget* parent, const std::string& caption, int left, int top, int width, int height)
-    : TFocusFramedButton(Q(caption), parent) {
+    : TControl(Q(caption), parent) {
     SetBounds(this, left, top, width, height);
     Connect();
 }
 
-TButton::TButton(const std::string& caption) : TFocusFramedButton(Q(caption)) { Connect(); }
+TButton::TButton(const std::string& caption) : TControl(Q(caption)) { Connect(); }
 
 void TButton::Connect() {
     setMouseTracking(true);
@@ -179,7 +184,7 @@ void TButton::mouseMoveEvent(QMouseEvent* event) {
     QPushButton::mouseMoveEvent(event);
     if (!OnMouseMove) return;
     const QPoint p = event->position().toPoint();
-    CallHandler([&] { OnMouseMove(event->modifiers(), p.x(), p.y()); });
+    CallHandler([&] { OnMouseMove(ToShiftState(event->modifiers()), p.x(), p.y()); });
     event->accept();  // the move belongs to the button, not to the form beneath it
 }
 

@@ -12,18 +12,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/control.h"
 #include "platform/forms/events.h"
 #include "platform/forms/focus_frame.h"
+#include "platform/forms/font_role.h"
+#include "platform/raster/raster.h"
 
 // Places a control at (left, top) with the given size in its form's client area.
 void SetBounds(QWidget* control, int left, int top, int width, int height);
 
-class TLabel : public QLabel {
+class TEdit;
+
+class TLabel : public TControl<QLabel> {
 public:
     TLabel(QWidget* parent, const std::string& caption, int left, int top, int width, int height);
+    // The label names the edit (for screen readers, and its mnemonic focuses it).
+    void SetFocusControl(TEdit* edit);
 };
 
-class TEdit : public QLineEdit {
+class TEdit : public TControl<QLineEdit> {
 public:
     TEdit(QWidget* parent, const std::string& text, int left, int top, int width, int height);
     std::string Text() const;
@@ -39,12 +46,12 @@ protected:
 
 // A raised panel with a centred caption that acts as a command button; takes no focus.
 // Screen readers see a push button named by its caption, with a Press action.
-class TPanel : public QFrame {
+class TPanel : public TControl<QFrame> {
 public:
     TPanel(QWidget* parent, const std::string& caption, int left, int top, int width, int height);
     std::string Caption() const;
-    void SetColor(QColor color);
-    void SetCaptionStyle(const QFont& font, QColor color);
+    void SetColor(raster::TColor color);
+    void SetCaptionStyle(TFontRole role, raster::TColor color);
     TNotifyEvent OnClick;
     QLabel* CaptionLabel() const { return caption_; }
     // Runs OnClick as a click does, without the pressed look.
@@ -54,7 +61,7 @@ public:
     void ClickLater();
     // Keys that click the panel from any window of the application while none of them
     // is blocked by a box (no pixel changes).
-    void SetShortcut(const QKeySequence& keys);
+    void SetShortcut(const TShortCut& shortcut);
     QKeySequence Shortcut() const { return shortcut_; }
 
 protected:
@@ -68,7 +75,7 @@ private:
 };
 
 // A check box whose OnClick runs whenever its state changes, by the user or in code.
-class TCheckBox : public QCheckBox {
+class TCheckBox : public TControl<QCheckBox> {
 public:
     TCheckBox(QWidget* parent, const std::string& caption, int left, int top, int width, int height);
     bool Checked() const { return isChecked(); }
@@ -90,7 +97,7 @@ private:
 };
 
 // A push button, with the focus frame while it has the focus.
-class TButton : public TFocusFramedButton {
+class TButton : public TControl<TFocusFramedButton> {
 public:
     TButton(QWidget* parent, const std::string& caption, int left, int top, int width, int height);
     // A button placed by a layout.

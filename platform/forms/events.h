@@ -3,14 +3,16 @@
 // Application-wide event services: the handler wrapper, the event handler types, the
 // application cursor, the keyboard latch behind GetAsyncKeyState, and Sleep. GUI
 // thread only.
-#include <QtCore/qnamespace.h>
 #include <cstdint>
 #include <functional>
 
 using TNotifyEvent = std::function<void()>;
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-using TMouseEvent = std::function<void(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
-using TMouseMoveEvent = std::function<void(Qt::KeyboardModifiers shift, int x, int y)>;
+// Shift, Alt and Ctrl held during a mouse event (a set of ss* bits).
+using TShiftState = unsigned;
+inline constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4;
+using TMouseEvent = std::function<void(TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TShiftState shift, int x, int y)>;
 
 // Runs an event handler. An exception escaping it is reported in the error box
 // (error icon, OK, the message with a full stop added when its last character sorts
@@ -31,8 +33,16 @@ inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_SPACE = 0x20;
 inline constexpr int VK_P = 0x50;
 inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_F5 = 0x74;
 
-// Installs the application-wide key latch (once, after the QApplication exists).
+// A key with modifiers that presses a control from any window (F5, Ctrl+Q): Key is a
+// virtual key code, or a capital letter or digit as its character.
+struct TShortCut {
+    int Key = 0;
+    TShiftState Shift = 0;
+};
+
+// Installs the application-wide key latch (once, after the toolkit is set up).
 void InstallKeyboardLatch();
 // Serves pending events, then reads the key's latch: bit 0x8000 when the key is down
 // now, bit 1 when it was pressed since the previous query of that key; the "pressed"

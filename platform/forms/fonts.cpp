@@ -106,3 +106,5 @@ QFont PanelFont() {
     font.setBold(true);
     return font;
 }
+
+QFont FontOf(TFontRole role) { return role == TFontRole::Panel ? PanelFont() : DefaultFormFont(); }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 
+#include "platform/forms/font_role.h"
 #include "platform/raster/raster.h"
 
 QColor ToQColor(raster::TColor color);
@@ -17,3 +18,5 @@ QColor ButtonFaceColor();
 QFont DefaultFormFont();
 // The command panels' font: bold "Times New Roman" 16 px, else the system's serif face.
 QFont PanelFont();
+// The font of the role: PanelFont() for Panel, DefaultFormFont() for Form.
+QFont FontOf(TFontRole role);

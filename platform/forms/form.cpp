@@ -8,6 +8,7 @@
 
 #include "platform/forms/announce.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/qt_keys.h"
 #include "platform/forms/window_placement.h"
 
 namespace {
@@ -44,7 +45,7 @@ TForm::TForm(const std::string& caption, int outerWidth, int outerHeight)
     setWindowTitle(Q(caption));
     setFont(DefaultFormFont());
     resize(designClientSize_);
-    SetColor(ButtonFaceColor());
+    SetBackground(ButtonFaceColor());
 }
 
 std::string TForm::Caption() const { return windowTitle().toStdString(); }
@@ -64,7 +65,9 @@ void TForm::SetCaption(const std::string& caption) {
     setWindowTitle(name);
 }
 
-void TForm::SetColor(QColor color) {
+void TForm::SetColor(raster::TColor color) { SetBackground(ToQColor(color)); }
+
+void TForm::SetBackground(const QColor& color) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, color);
     setPalette(palette);
@@ -153,18 +156,18 @@ void TForm::closeEvent(QCloseEvent* event) {
     Close();
 }
 
-void TForm::MouseDown(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+void TForm::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (OnMouseDown) CallHandler([&] { OnMouseDown(button, shift, x, y); });
 }
 
 void TForm::mousePressEvent(QMouseEvent* event) {
     if (!OnMouseDown) return QWidget::mousePressEvent(event);
     const QPoint p = event->position().toPoint();
-    MouseDown(ToMouseButton(event->button()), event->modifiers(), p.x(), p.y());
+    MouseDown(ToMouseButton(event->button()), ToShiftState(event->modifiers()), p.x(), p.y());
 }
 
 void TForm::mouseMoveEvent(QMouseEvent* event) {
     if (!OnMouseMove) return QWidget::mouseMoveEvent(event);
     const QPoint p = event->position().toPoint();
-    CallHandler([&] { OnMouseMove(event->modifiers(), p.x(), p.y()); });
+    CallHandler([&] { OnMouseMove(ToShiftState(event->modifiers()), p.x(), p.y()); });
 }

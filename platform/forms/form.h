@@ -23,7 +23,7 @@ public:
 
     std::string Caption() const;
     void SetCaption(const std::string& caption);
-    void SetColor(QColor color);
+    void SetColor(raster::TColor color);
 
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
@@ -46,6 +46,11 @@ public:
     void ShowMaximised(const std::function<bool()>& abandonWait = {});
     // Hides the form.
     void Close();
+    bool Visible() const { return isVisible(); }
+    // Places the client area at (left, top) on the screen with the given size.
+    void SetClientBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+    // With tracking on, OnMouseMove runs also while no mouse button is held.
+    void SetMouseTracking(bool tracking) { setMouseTracking(tracking); }
 
     // The form's picture: a bitmap the form owns, drawn at the client area's top-left
     // corner; repaints show it again until it is replaced, and the background shows
@@ -61,7 +66,7 @@ public:
 
     // A mouse press at client (x, y): runs OnMouseDown through the handler wrapper, as a
     // press of the mouse does (the keyboard marker presses through here too).
-    void MouseDown(TMouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
 
     // Close by the window system or Close(): OnCloseQuery may refuse it (return false);
     // OnClose runs after the form was hidden.
@@ -83,6 +88,7 @@ protected:
 private:
     friend class TFormFrames;
     void MoveFrame(int left, int top);
+    void SetBackground(const QColor& color);
     // Makes next the picture and paints at once, in one piece, wherever it can differ
     // from the picture it replaces; returns that picture.
     std::unique_ptr<raster::TBitmap> ReplacePicture(std::unique_ptr<raster::TBitmap> next);

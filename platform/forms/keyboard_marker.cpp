@@ -31,7 +31,7 @@ std::optional<QPoint> ArrowStep(const QKeyEvent& event) {
 // makes and keeps its default interface for a widget given a parent in QWidget's
 // constructor, before the program's interface could know it as the marker, which would
 // then have no name and no Press action.
-TKeyboardMarker::TKeyboardMarker(TForm* form) : QWidget(nullptr), form_(form) {
+TKeyboardMarker::TKeyboardMarker(TForm* form) : TControl(nullptr), form_(form) {
     setParent(form);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::TabFocus);
@@ -59,7 +59,7 @@ void TKeyboardMarker::MoveBy(int dx, int dy) {
 
 void TKeyboardMarker::Press() {
     if (!placed_) MoveBy(0, 0);
-    form_->MouseDown(TMouseButton::mbLeft, Qt::NoModifier, position_.x(), position_.y());
+    form_->MouseDown(TMouseButton::mbLeft, 0, position_.x(), position_.y());
 }
 
 void TKeyboardMarker::PressLater() {
@@ -71,6 +71,10 @@ void TKeyboardMarker::WatchArrowsOn(QWidget* control) { control->installEventFil
 std::string TKeyboardMarker::Name() const {
     if (Describe) return Describe(position_.x(), position_.y());
     return "Marker at column " + std::to_string(position_.x()) + ", row " + std::to_string(position_.y());
+}
+
+void TKeyboardMarker::SetAccessibleDescription(const std::string& description) {
+    setAccessibleDescription(QString::fromStdString(description));
 }
 
 void TKeyboardMarker::keyPressEvent(QKeyEvent* event) {

@@ -11,9 +11,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/forms/control.h"
+
 class TForm;
 
-class TKeyboardMarker : public QWidget {
+class TKeyboardMarker : public TControl<QWidget> {
 public:
     explicit TKeyboardMarker(TForm* form);
     // Client position of the marker's centre.
@@ -32,6 +34,8 @@ public:
     void WatchArrowsOn(QWidget* control);
     std::string Name() const;
     std::function<std::string(int x, int y)> Describe;
+    // What a screen reader reads about the marker besides its name.
+    void SetAccessibleDescription(const std::string& description);
 
     // Half the side of the square drawn around the marker's centre.
     static constexpr int kHalfSide = 7;

@@ -9,6 +9,7 @@
 
 #include "editor/k_editor.h"
 #include "platform/forms/application.h"
+#include "platform/forms/boxes.h"
 #include "platform/forms/forms.h"
 #include "platform/rtl/errors.h"
 #include "state/simulation_state.h"
@@ -69,9 +70,9 @@ private slots:
         edit9_ = std::make_unique<TEdit>(nullptr, "10", 0, 0, 50, 20);
         window_ = KEditorWindow{form_.get(), edit9_.get()};
         form_->setMouseTracking(true);
-        form_->OnMouseDown = [this](TMouseButton, Qt::KeyboardModifiers, int x, int y) { PressAt(x, y); };
-        form_->OnMouseMove = [](Qt::KeyboardModifiers, int, int) { EditorMouseMove(); };
-        ok_->OnMouseMove = [](Qt::KeyboardModifiers, int, int) { EditorOkMouseMove(); };
+        form_->OnMouseDown = [this](TMouseButton, TShiftState, int x, int y) { PressAt(x, y); };
+        form_->OnMouseMove = [](TShiftState, int, int) { EditorMouseMove(); };
+        ok_->OnMouseMove = [](TShiftState, int, int) { EditorOkMouseMove(); };
         ok_->OnClick = [this] { EditorOk(window_); };
         SetMessageBoxHook([this](TMessageDialog& box) {
             lastErrorBox_ = box.Text();

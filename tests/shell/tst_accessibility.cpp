@@ -254,9 +254,9 @@ private slots:
     // The editor's captions, its refusals included, are announced as they are set.
     void editorCaptionsAreAnnounced() {
         Form1->Button2Click();  // before any run: a press is refused
-        Form3->FormMouseDown(TMouseButton::mbLeft, Qt::NoModifier, 100, 100);
+        Form3->FormMouseDown(TMouseButton::mbLeft, 0, 100, 100);
         SetRunState();
-        Form3->FormMouseDown(TMouseButton::mbLeft, Qt::NoModifier, 100, 100);
+        Form3->FormMouseDown(TMouseButton::mbLeft, 0, 100, 100);
         QCOMPARE(NamesAnnounced(Form3),
                  (QStringList{"Define k=distribution (max. 1000 planes).",
                               "No plane wave added: run the simulation once first", "1 points have been defined"}));
@@ -283,7 +283,7 @@ private slots:
 
     void editorSaysWhatItShows() {
         OpenEditor();
-        Form3->FormMouseDown(TMouseButton::mbLeft, Qt::NoModifier, 300, 100);
+        Form3->FormMouseDown(TMouseButton::mbLeft, 0, 300, 100);
         const QString description = Accessible(Form3)->text(QAccessible::Description);
         QVERIFY2(description.contains("about K0 = 0.005"), qPrintable(description));
         QVERIFY2(description.contains("each of the 1 plane waves"), qPrintable(description));

@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "shell/app_identity.h"
+#include "platform/forms/app_identity.h"
 
 class TestAppIdentity : public QObject {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/forms/application.h"
+#include "platform/forms/boxes.h"
 
 class BoxAnswerer {
 public:

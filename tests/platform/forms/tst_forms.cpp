@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/forms/application.h"
 #include "platform/forms/forms.h"
@@ -228,7 +229,7 @@ private slots:
     // The panel's keys click it from the keyboard, wherever the focus is; a box up
     // blocks them, as it blocks the mouse.
     void panelShortcut() {
-        panel_->SetShortcut(QKeySequence(Qt::Key_F5));
+        panel_->SetShortcut({VK_F5});
         int runs = 0;
         panel_->OnClick = [&] { ++runs; };
         QTest::keyClick(first_, Qt::Key_F5);
@@ -243,6 +244,36 @@ private slots:
         ShowMessage("box");
         QCOMPARE(runs, 2);
         QCOMPARE(panel_->Shortcut(), QKeySequence(Qt::Key_F5));
+    }
+
+    // A shortcut's key (a virtual key code, or a capital letter or digit) and its
+    // modifiers make the Qt key sequence that clicks the panel.
+    void panelShortcutKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<TShiftState>("shift");
+        QTest::addColumn<QKeySequence>("sequence");
+        QTest::newRow("Ctrl+Q") << int('Q') << ssCtrl << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("Shift+Alt+Esc") << VK_ESCAPE << (ssShift | ssAlt)
+                                       << QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Escape);
+        QTest::newRow("digit") << int('7') << TShiftState(0) << QKeySequence(Qt::Key_7);
+        QTest::newRow("F12") << 0x7B << TShiftState(0) << QKeySequence(Qt::Key_F12);
+        QTest::newRow("unknown key") << 0x01 << ssCtrl << QKeySequence();
+    }
+    void panelShortcutKeys() {
+        QFETCH(int, key);
+        QFETCH(TShiftState, shift);
+        QFETCH(QKeySequence, sequence);
+        TForm form("Keys", 208, 127);
+        auto* panel = new TPanel(&form, "Go", 10, 10, 80, 30);
+        panel->SetShortcut({key, shift});
+        QCOMPARE(panel->Shortcut(), sequence);
+        if (sequence.isEmpty()) return;
+        int runs = 0;
+        panel->OnClick = [&] { ++runs; };
+        form.Show();
+        Activate(&form);
+        QTest::keySequence(&form, sequence);
+        QCOMPARE(runs, 1);
     }
 
     // ClickLater returns first; the click follows from the event loop.
@@ -316,7 +347,7 @@ private slots:
         auto* marker = new TKeyboardMarker(&form);
         marker->WatchArrowsOn(ok);
         std::vector<QPoint> presses;
-        form.OnMouseDown = [&](TMouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        form.OnMouseDown = [&](TMouseButton button, TShiftState, int x, int y) {
             QCOMPARE(button, TMouseButton::mbLeft);
             presses.emplace_back(x, y);
         };
@@ -351,6 +382,39 @@ private slots:
         QVERIFY(!marker->isVisible());
         QTest::keyClick(ok, Qt::Key_Down);
         QCOMPARE(marker->Position(), QPoint(100, 50));
+    }
+
+    // The form's mouse handlers get Shift, Alt and Ctrl as the program's shift bits.
+    void mouseShiftState_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<TShiftState>("shift");
+        QTest::newRow("none") << int(Qt::NoModifier) << TShiftState(0);
+        QTest::newRow("Shift") << int(Qt::ShiftModifier) << ssShift;
+        QTest::newRow("Alt") << int(Qt::AltModifier) << ssAlt;
+        QTest::newRow("Ctrl") << int(Qt::ControlModifier) << ssCtrl;
+        QTest::newRow("all three") << int(Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)
+                                   << (ssShift | ssAlt | ssCtrl);
+        QTest::newRow("keypad only") << int(Qt::KeypadModifier) << TShiftState(0);
+    }
+    void mouseShiftState() {
+        QFETCH(int, modifiers);
+        QFETCH(TShiftState, shift);
+        const auto qtModifiers = Qt::KeyboardModifiers::fromInt(modifiers);
+        TForm form("Mouse", 208, 127);
+        std::vector<TShiftState> downs, moves;
+        form.OnMouseDown = [&](TMouseButton, TShiftState s, int, int) { downs.push_back(s); };
+        form.OnMouseMove = [&](TShiftState s, int, int) { moves.push_back(s); };
+        form.SetMouseTracking(true);
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mousePress(&form, Qt::LeftButton, qtModifiers, QPoint(20, 20));
+        QTest::mouseRelease(&form, Qt::LeftButton, qtModifiers, QPoint(20, 20));
+        QMouseEvent move(QEvent::MouseMove, QPointF(30, 30), form.mapToGlobal(QPointF(30, 30)), Qt::NoButton,
+                         Qt::NoButton, qtModifiers);
+        QApplication::sendEvent(&form, &move);
+        QCOMPARE(downs, std::vector<TShiftState>{shift});
+        QVERIFY(!moves.empty());
+        QCOMPARE(moves.back(), shift);
     }
 
     // ---- handler wrapper and error box ----
@@ -621,7 +685,7 @@ private slots:
     // covers the client area is painted without a background under it.
     void backgroundShowsOnlyWherePictureEnds() {
         TForm form("Picture", 208, 127);  // client 200 x 100
-        form.SetColor(QColor(10, 200, 30));
+        form.SetColor(ToTColor(QColor(10, 200, 30)));
         form.Show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(!form.testAttribute(Qt::WA_OpaquePaintEvent));

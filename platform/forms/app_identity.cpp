@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/app_identity.h"
+#include "platform/forms/app_identity.h"
 
 #include <QDir>
 #include <QGuiApplication>
 
 // The icon resource holds one folder per size, "<n>x<n>/apps/<id>.png", as the hicolor
-// theme does (see shell/CMakeLists.txt).
+// theme does; shell/CMakeLists.txt compiles it into the program and gives the ID.
 static const QString kIconRoot = QStringLiteral(":/icons/hicolor");
 
 QString ApplicationId() { return QStringLiteral(FP_APP_ID); }

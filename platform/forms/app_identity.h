@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the desktop knows the program: its application ID (the base name of its
-// desktop entry, metainfo and icon) and its window icon.
+// desktop entry, metainfo and icon) and its window icon. RunApplication sets them.
 #include <QIcon>
 #include <QString>
 
