@@ -33,7 +33,7 @@ struct Terms {
 
 // Travelling waves: re[c] += Re z_c, im[c] += Im z_c for every term, in entry order.
 // columns is rounded up to a whole number of groups: re and im must hold that many, and
-// be aligned for the widest vector (as hwy::AllocateAligned gives them).
+// be aligned for the widest vector (as AllocateAlignedDoubles gives them).
 void AddTravellingTerms(const Terms& terms, std::size_t columns, double* re, double* im);
 
 // Standing waves: re[c] += Im z_c * WeightRe[j], im[c] += Im z_c * WeightIm[j].

@@ -84,7 +84,8 @@ struct PerCurve {
     }
     constexpr const T& operator[](Curve curve) const { return const_cast<PerCurve&>(*this)[curve]; }
 
-    friend constexpr bool operator==(const PerCurve&, const PerCurve&) = default;
+    // Implicitly constexpr where T's comparison is (std::vector's is not in every C++ library).
+    friend bool operator==(const PerCurve&, const PerCurve&) = default;
 };
 
 // How a curve's values map to rows: a density from 0 to MaxP, or a part of the wave

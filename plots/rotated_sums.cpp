@@ -5,10 +5,9 @@
 #include <cmath>
 #include <new>
 
-#include <hwy/aligned_allocator.h>
-
-#include "plots/column_split.h"
+#include "compute/aligned_doubles.h"
 #include "compute/phase_rotation.h"
+#include "plots/column_split.h"
 #include "plots/rotation_bound.h"
 
 namespace wave_sums {
@@ -92,13 +91,9 @@ public:
 private:
     static constexpr std::size_t kPaddedTile = phase_rotation::PaddedColumns(kTile);
 
-    using Buffer = hwy::AlignedFreeUniquePtr<double[]>;
+    using Buffer = phase_rotation::AlignedDoubles;
 
-    static Buffer Allocate(std::size_t count) {
-        Buffer buffer = hwy::AllocateAligned<double>(count);
-        if (!buffer) throw std::bad_alloc();
-        return buffer;
-    }
+    static Buffer Allocate(std::size_t count) { return phase_rotation::AllocateAlignedDoubles(count); }
 
     void Reserve(std::size_t terms) {
         if (!accRe_) {

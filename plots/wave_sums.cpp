@@ -2,7 +2,6 @@
 #include "plots/wave_sums.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfenv>
 #include <cstdint>
 #include <cstring>
@@ -28,7 +27,7 @@ namespace {
 int EntryCount(std::int32_t waveCount) { return std::clamp<std::int32_t>(waveCount, 0, MaxWaves); }
 
 // Bitwise equality, so that -0 and +0 differ and a NaN equals itself.
-bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool SameEntries(const std::vector<double>& cached, const double* current) {
     return cached.empty() || std::memcmp(cached.data(), current, cached.size() * sizeof(double)) == 0;

@@ -5,7 +5,9 @@
 #   scripts/deps.sh run       building and running the program (scripts/run.sh)
 #   scripts/deps.sh package   run, and building the Debian package (scripts/package.sh)
 #   scripts/deps.sh package-checks   package, and its checks (scripts/check-package.sh)
-#   scripts/deps.sh test      package-checks, and every test (scripts/test.sh; the default)
+#   scripts/deps.sh web       building the browser build (WebAssembly) and running it in
+#                             node and headless Chromium
+#   scripts/deps.sh test      package-checks, web, and every test (scripts/test.sh; the default)
 # Works on Debian 12, 13 and unstable (sid). A need that the releases meet under different names is
 # written "a|b": the first name this release's apt knows is installed.
 set -euo pipefail
@@ -31,6 +33,14 @@ package_packages=(
 )
 package_check_packages=(
   file desktop-file-utils appstream librsvg2-bin imagemagick lintian
+)
+web_packages=(
+  cmake ninja-build
+  # emscripten's compiler and its JavaScript tools (node-acorn, binaryen); Highway's
+  # headers, compiled for WebAssembly with static dispatch
+  emscripten node-acorn binaryen libhwy-dev
+  # the wasm programs run in node; the page and its benchmark in headless Chromium
+  nodejs chromium
 )
 test_packages=(
   libbenchmark-dev
@@ -64,8 +74,10 @@ case "$purpose" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   package-checks) packages=("${run_packages[@]}" "${package_packages[@]}" "${package_check_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${package_check_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [run|package|package-checks|test]" >&2; exit 2 ;;
+  web) packages=("${web_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${package_check_packages[@]}" "${web_packages[@]}"
+                  "${test_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [run|package|package-checks|web|test]" >&2; exit 2 ;;
 esac
 
 sudo=""

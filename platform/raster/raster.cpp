@@ -142,7 +142,7 @@ void TBitmap::AddInk(i64 x1, i64 y1, i64 x2, i64 y2) {
 void TBitmap::ForgetInk() { std::fill(ink_.begin(), ink_.end(), InkSpan{0, 0}); }
 
 bool TBitmap::HoldsBackground(std::span<const TBlock> blocks) const {
-    return backgroundKept_ && std::ranges::equal(background_, blocks);
+    return backgroundKept_ && std::equal(background_.begin(), background_.end(), blocks.begin(), blocks.end());
 }
 
 std::vector<TRect> ChangedArea(const TBitmap& before, const TBitmap& after) {

@@ -8,6 +8,8 @@
 
 namespace rtl {
 
+#if FP_FAULT_FLAGS
+
 namespace {
 
 // Keeps the compiler from moving memory accesses across a flag operation. The
@@ -15,8 +17,6 @@ namespace {
 inline void CompilerBarrier() { asm volatile("" : : : "memory"); }
 
 }  // namespace
-
-#if FP_FAULT_FLAGS
 
 void ClearFpFaults() {
     CompilerBarrier();
