@@ -32,6 +32,7 @@ const fpPage = (() => {
   let topZ = 10;
   let boxCount = 0;
   let desktop = null;
+  let formCount = 0;
 
   function push(kind, id = 0, a = 0, b = 0, c = 0, d = 0) {
     const last = queue[queue.length - 1];
@@ -68,6 +69,8 @@ const fpPage = (() => {
     const section = document.createElement("section");
     const id = register(section);
     section.className = "fp-window";
+    // The windows are named as the program names them, in the order it makes them.
+    section.dataset.form = "Form" + ++formCount;
     section.setAttribute("role", "dialog");
     section.setAttribute("aria-modal", "false");
     section.setAttribute("aria-labelledby", section.id + "-title");
@@ -77,25 +80,23 @@ const fpPage = (() => {
     const title = document.createElement("div");
     title.className = "fp-title";
     title.id = section.id + "-title";
-    const titleText = document.createElement("span");
-    titleText.className = "fp-title-text";
-    titleText.textContent = caption;
-    title.appendChild(titleText);
+    title.textContent = caption;
+    // The close button sits over the title bar's end, outside it: the title is the
+    // window's name, the caption alone.
     const close = document.createElement("button");
     close.className = "fp-close";
     close.type = "button";
     close.tabIndex = -1;
     close.setAttribute("aria-label", "Close");
     close.textContent = "\u00d7";
-    title.appendChild(close);
     const desc = document.createElement("div");
     desc.id = section.id + "-desc";
     desc.className = "fp-desc";
     const client = document.createElement("div");
     client.className = "fp-client";
-    section.append(title, desc, client);
+    section.append(title, close, desc, client);
     desktop.appendChild(section);
-    const form = {id, section, title, titleText, client, desc, canvas: null, tracking: false,
+    const form = {id, section, title, client, desc, canvas: null, tracking: false,
                   maximised: false, clientWidth: clientWidth, clientHeight: clientHeight, left: 0, top: 0};
     forms.set(id, form);
     layoutForm(form);
@@ -539,12 +540,20 @@ const fpPage = (() => {
     for (const entry of boxes.splice(0)) entry.backdrop.remove();
     desktop.hidden = true;
     document.body.classList.remove("fp-cross");
-    const end = document.getElementById("fp-ended");
-    end.hidden = false;
-    end.querySelector("button").focus();
+    const end = document.createElement("div");
+    end.id = "fp-end";
+    const status = document.createElement("div");
+    status.className = "fp-ended";
+    status.setAttribute("role", "status");
+    status.textContent = "Free Particle has ended";
+    const again = document.createElement("button");
+    again.type = "button";
+    again.textContent = "Start again";
+    again.addEventListener("click", () => location.reload());
+    end.append(status, again);
+    document.body.appendChild(end);
+    again.focus();
   }
-
-  document.getElementById("fp-again").addEventListener("click", () => location.reload());
 
   return {
     // The program's one asynchronous call: resolves at the next queued event, or after
@@ -572,7 +581,7 @@ const fpPage = (() => {
     form(id) { return forms.get(id); },
     element(id) { return elements[id]; },
     cssColor,
-    setCaption(id, text) { forms.get(id).titleText.textContent = text; },
+    setCaption(id, text) { forms.get(id).title.textContent = text; },
     setDescription(id, text) { const d = forms.get(id).desc; if (d.textContent !== text) d.textContent = text; },
     setTracking(id, on) { forms.get(id).tracking = on; },
     setRunKeysCaptured(on) { runKeysCaptured = on; },
