@@ -22,7 +22,7 @@ int RunApplication(int, char*[], void (*createForms)(), void (*destroyForms)()) 
     page::SetReady();
     while (!g_terminated) {
         if (ServePendingEvents()) continue;
-        page::WaitForPageEvent(-1);
+        WaitForUserInput();
     }
     destroyForms();
     page::ShowEnded();

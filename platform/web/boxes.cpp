@@ -30,15 +30,17 @@ TModalResult RunBox(page::TBoxKind kind, const std::string& text, const std::str
     const int box = page::OpenBox(kind, title, text);
     // The windows lose the keyboard to the box: keys held count as up from now on.
     ReleaseAllKeys();
-    RefreshShownDescriptions();
     while (!Answers().contains(box)) {
         ServePendingEvents();
         if (Answers().contains(box)) break;
-        page::WaitForPageEvent(-1);
+        WaitForUserInput();
     }
     const TModalResult result = Answers()[box];
     Answers().erase(box);
     page::CloseBox(box);
+    // The box leaves the screen before the program goes on (a run's next frame may take
+    // a while to compute).
+    page::WaitForPageEvent(0);
     return result;
 }
 

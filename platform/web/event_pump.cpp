@@ -75,6 +75,11 @@ void Dispatch(const page::TPageEvent& e) {
 
 }  // namespace
 
+void WaitForUserInput() {
+    RefreshShownDescriptions();
+    page::WaitForPageEvent(-1);
+}
+
 bool ServePendingEvents() {
     bool served = false;
     page::TPageEvent event;

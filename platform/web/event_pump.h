@@ -6,6 +6,10 @@
 
 // Serves every queued event; true when there was at least one.
 bool ServePendingEvents();
+// Waits, with the browser running, until the user does something. The windows'
+// descriptions are brought up to date first: the program is idle, and what they describe
+// (a run's end, the editor's set) holds still until the next event.
+void WaitForUserInput();
 
 // The key latch's side of key events (events.cpp).
 void LatchKeyDown(int virtualKey);

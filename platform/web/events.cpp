@@ -71,11 +71,7 @@ std::int16_t GetAsyncKeyState(int virtualKey) {
     return state;
 }
 
-// The end of a run is when the screen reader's descriptions have something new to say.
-void SetRunKeysCaptured(bool captured) {
-    page::SetRunKeysCaptured(captured);
-    if (!captured) RefreshShownDescriptions();
-}
+void SetRunKeysCaptured(bool captured) { page::SetRunKeysCaptured(captured); }
 
 void ResetKeyboardLatch() { Latches().clear(); }
 
@@ -105,8 +101,7 @@ void Sleep(int ms) {
 void WaitForInput() {
     g_wakeRequested = false;
     if (ServePendingEvents() || g_wakeRequested) return;
-    RefreshShownDescriptions();
-    page::WaitForPageEvent(-1);
+    WaitForUserInput();
     ServePendingEvents();
 }
 

@@ -105,7 +105,10 @@ const fpPage = (() => {
     close.addEventListener("pointerdown", (e) => e.stopPropagation());
     title.addEventListener("pointerdown", (e) => startDrag(form, e));
     section.addEventListener("pointerdown", () => bringToFront(form), true);
-    section.addEventListener("focusin", () => push(EV.focus, id));
+    section.addEventListener("focusin", (e) => {
+      form.lastFocus = e.target;
+      push(EV.focus, id);
+    });
     client.addEventListener("pointerdown", (e) => {
       if (e.target !== client && e.target !== form.canvas) return;
       const [x, y] = clientPoint(form, e);
@@ -208,6 +211,18 @@ const fpPage = (() => {
     placeForm(id, left - kFrameBorder, top - kFrameBorder - kCaptionHeight);
   }
 
+  const kFocusable = 'input:not([disabled]), button:not([disabled]):not([tabindex="-1"]), [tabindex="0"]:not([hidden])';
+
+  // A window shown in front takes the keyboard, as an activated window does: at the
+  // control that had it before, else at its first control, else the window itself.
+  function activate(form) {
+    if (form.section.contains(document.activeElement)) return;
+    const last = form.lastFocus;
+    const target = last && last.isConnected && form.section.contains(last) && !last.disabled && !last.hidden
+      ? last : form.maximised ? form.section : form.client.querySelector(kFocusable) || form.section;
+    target.focus({preventScroll: true});
+  }
+
   function showForm(id, maximised) {
     const form = forms.get(id);
     const wasMaximised = form.maximised;
@@ -215,16 +230,30 @@ const fpPage = (() => {
     form.section.hidden = false;
     layoutForm(form);
     bringToFront(form);
-    if (maximised) form.section.focus({preventScroll: true});
+    activate(form);
+  }
+
+  // The window in front of those still shown.
+  function frontForm() {
+    let front = null;
+    for (const form of forms.values())
+      if (!form.section.hidden && (!front || Number(form.section.style.zIndex) > Number(front.section.style.zIndex)))
+        front = form;
+    return front;
   }
 
   function hideForm(id) {
     const form = forms.get(id);
-    // A hidden window keeps the focus of none of its controls.
-    if (form.section.contains(document.activeElement)) document.activeElement.blur();
+    const hadFocus = form.section.contains(document.activeElement);
     form.section.hidden = true;
     form.maximised = false;
     layoutForm(form);
+    // The keyboard goes back to the window in front, as the window system gives it.
+    if (hadFocus) {
+      document.activeElement.blur();
+      const front = frontForm();
+      if (front && !boxes.length) activate(front);
+    }
   }
 
   function putPicture(id, pixels, width, height) {
