@@ -52,3 +52,7 @@ set_target_properties(hwy::hwy PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${fp_hwy
 # handling would need a newer browser baseline than the page asks for.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# emscripten 3.1.6 fails on an optimised .html output: it calls the HTML minifier with a
+# malformed command line. The page is left as written.
+add_link_options(-sMINIFY_HTML=0)

@@ -4,6 +4,9 @@
 // every frame costs tens of microseconds; handing a job to a waiting thread costs a
 // few. The caller runs its own share meanwhile and waits for the worker's share.
 //
+// The browser build has no threads: there both parts run on the caller
+// (column_worker_caller_only.cpp).
+//
 // Floating-point status flags are per thread: the worker clears its flags before a job
 // and reports the fault flags the job raised, for the caller to raise on its own thread.
 // Likewise an exception the job throws is caught on the worker and thrown again on the
