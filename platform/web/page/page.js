@@ -33,6 +33,19 @@ const fpPage = (() => {
   let boxCount = 0;
   let desktop = null;
   let formCount = 0;
+  let announcer = null;
+
+  // A window's new caption is read out once, as the desktop tells screen readers of a
+  // changed window name: the caption is the program's answer to much of what a user does.
+  function announce(text) {
+    if (!announcer) {
+      announcer = document.createElement("div");
+      announcer.className = "fp-announce";
+      announcer.setAttribute("aria-live", "polite");
+      document.body.appendChild(announcer);
+    }
+    announcer.textContent = text;
+  }
 
   function push(kind, id = 0, a = 0, b = 0, c = 0, d = 0) {
     const last = queue[queue.length - 1];
@@ -610,7 +623,11 @@ const fpPage = (() => {
     form(id) { return forms.get(id); },
     element(id) { return elements[id]; },
     cssColor,
-    setCaption(id, text) { forms.get(id).title.textContent = text; },
+    setCaption(id, text) {
+      const form = forms.get(id);
+      form.title.textContent = text;
+      if (!form.section.hidden) announce(text);
+    },
     setDescription(id, text) { const d = forms.get(id).desc; if (d.textContent !== text) d.textContent = text; },
     setTracking(id, on) { forms.get(id).tracking = on; },
     setRunKeysCaptured(on) { runKeysCaptured = on; },
