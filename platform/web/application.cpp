@@ -17,7 +17,9 @@ void TerminateApplication() {
 }
 
 int RunApplication(int, char*[], void (*createForms)(), void (*destroyForms)()) {
-    rtl::InitDecimalSeparatorFromLocale();
+    // The user's regional settings are the browser's language, as the desktop's are the
+    // locale's.
+    rtl::SetDecimalSeparator(page::DecimalSeparator());
     createForms();
     page::SetReady();
     while (!g_terminated) {

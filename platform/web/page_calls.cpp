@@ -72,6 +72,11 @@ EM_JS(void, fp_set_run_keys_captured, (int on), { fpPage.setRunKeysCaptured(on !
 EM_JS(void, fp_set_cross, (int on), { fpPage.setCross(on != 0); });
 EM_JS(void, fp_set_ready, (), { window.fpReady = true; });
 EM_JS(void, fp_ended, (), { fpPage.ended(); });
+EM_JS(int, fp_decimal_separator, (), {
+    var part = new Intl.NumberFormat().formatToParts(1.5).find(function(p) { return p.type === "decimal"; });
+    var c = part ? part.value : ".";
+    return c.length === 1 && c.charCodeAt(0) < 128 ? c.charCodeAt(0) : 46;
+});
 EM_JS(int, fp_next_event, (int* out), {
     var e = fpPage.nextEvent();
     if (!e) return 0;
@@ -157,6 +162,7 @@ bool NextEvent(TPageEvent& event) {
 }
 
 void WaitForPageEvent(int ms) { fp_wait_event(ms); }
+char DecimalSeparator() { return static_cast<char>(fp_decimal_separator()); }
 double Now() { return emscripten_get_now(); }
 
 }  // namespace page

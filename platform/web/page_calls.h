@@ -72,6 +72,8 @@ bool NextEvent(TPageEvent& event);
 // Gives control back to the browser until an event is queued, or ms milliseconds have
 // passed (never when ms < 0); 0 lets the browser run once (paint, input) and returns.
 void WaitForPageEvent(int ms);
+// The decimal separator of the browser's language ('.' where it is more than one byte).
+char DecimalSeparator();
 // Milliseconds since the page was opened.
 double Now();
 
