@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "compute/phase_rotation.h"
 #include "plots/frame_curves.h"
 #include "plots/plot_canvas.h"
 #include "state/simulation_state.h"
@@ -56,6 +57,7 @@ int main(int argc, char* argv[]) {
         "1000 plane waves at the right wall, 1920 x 1080, %d frames x %d: median %.3f ms per frame "
         "(%.0f frames per second)\n",
         frames, repetitions, perFrame[perFrame.size() / 2], 1000 / perFrame[perFrame.size() / 2]);
+    std::printf("kernels: %s\n", phase_rotation::ActiveTargetName());
     std::printf("done\n");
     return 0;
 }

@@ -43,9 +43,9 @@ trap cleanup EXIT
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 echo "desktop build, both cores (as the program runs):"
-"$native_build/bench/web/fp_frame_rate" "$frames" "$repetitions" | grep median
+"$native_build/bench/web/fp_frame_rate" "$frames" "$repetitions" | grep -E 'median|kernels'
 echo "desktop build, one core:"
-taskset -c 0 "$native_build/bench/web/fp_frame_rate" "$frames" "$repetitions" | grep median
+taskset -c 0 "$native_build/bench/web/fp_frame_rate" "$frames" "$repetitions" | grep -E 'median|kernels'
 
 echo "browser build, $(chromium --version 2>/dev/null | head -1), headless:"
 sandbox=()
@@ -58,4 +58,4 @@ until grep -q '"done"' "$work/log"; do
     ((SECONDS < deadline)) || { echo "frame_rate.sh: no result from Chromium in 600 s" >&2; exit 1; }
     sleep 0.5
 done
-grep -o '"1000 plane waves[^"]*"' "$work/log" | tr -d '"'
+grep -oE '"(1000 plane waves|kernels)[^"]*"' "$work/log" | tr -d '"'
