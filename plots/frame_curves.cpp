@@ -24,7 +24,10 @@ void ScanCheckedCurves(FrameCache& cache, TSimulationState& s, const PlotSwitche
     for (Curve curve : kCurves) {
         if (!IsChecked(curve, sw)) continue;
         std::vector<double>& v = cache.Values[curve];
-        Guarded([&]<class T>(T) { ValuesStep<T>(family.ScanValues, cache, s, curve, sw, v); });
+        Guarded([&]<class T>(T) {
+            ValuesStep<T>(family.ScanValues, cache, s, curve, sw, v, kFirstScannedColumn,
+                          [] { return ScanComparisons<rtl::Checked>(); });
+        });
         Guarded([&]<class T>(T) { ScanStep<T>(s, curve, v); });
     }
 }

@@ -2,6 +2,7 @@
 #include "plots/packet_plots.h"
 
 #include "platform/rtl/checked.h"
+#include "plots/checked_columns.h"
 #include "plots/packet_formulas.h"
 
 namespace f = packet_formulas;
@@ -27,46 +28,56 @@ bool NeedsComponents(Curve curve) {
     NoSuchCurve();
 }
 
-template <class T>
-void FreeColumns(const TSimulationState& state, Curve curve, std::vector<T>& out) {
-    const PacketQuantitiesAs<T> k = f::MakeQuantities<T>(state, NeedsComponents(curve));
-    const int w = state.PlotWidth;
+// Calls fill(value) with the curve's free-packet value at a column, value(i).
+template <class T, class Fill>
+void WithFreeColumnValue(const PacketQuantitiesAs<T>& k, Curve curve, Fill fill) {
     switch (curve) {
-        case Curve::P: return FillColumns(w, out, [&k](int i) { return f::Density(k, f::ColumnXi(k, i)); });
-        case Curve::Im: return FillColumns(w, out, [&k](int i) { return f::Im(k, f::ColumnXi(k, i)); });
-        case Curve::Re: return FillColumns(w, out, [&k](int i) { return f::Re(k, f::ColumnXi(k, i)); });
+        case Curve::P: return fill([&k](int i) { return f::Density(k, f::ColumnXi(k, i)); });
+        case Curve::Im: return fill([&k](int i) { return f::Im(k, f::ColumnXi(k, i)); });
+        case Curve::Re: return fill([&k](int i) { return f::Re(k, f::ColumnXi(k, i)); });
     }
 }
 
-template <class T>
-void WallColumns(const TSimulationState& state, Curve curve, std::vector<T>& out) {
-    const PacketQuantitiesAs<T> k = f::MakeQuantities<T>(state, true);
-    const int w = state.PlotWidth;
+// The same for the packet at the wall.
+template <class T, class Fill>
+void WithWallColumnValue(const PacketQuantitiesAs<T>& k, Curve curve, Fill fill) {
     switch (curve) {
-        case Curve::P: return FillColumns(w, out, [&k](int i) { return f::WallDensity(k, f::ColumnX(k, i)); });
-        case Curve::Im: return FillColumns(w, out, [&k](int i) { return f::WallIm(k, f::ColumnX(k, i)); });
-        case Curve::Re: return FillColumns(w, out, [&k](int i) { return f::WallRe(k, f::ColumnX(k, i)); });
+        case Curve::P: return fill([&k](int i) { return f::WallDensity(k, f::ColumnX(k, i)); });
+        case Curve::Im: return fill([&k](int i) { return f::WallIm(k, f::ColumnX(k, i)); });
+        case Curve::Re: return fill([&k](int i) { return f::WallRe(k, f::ColumnX(k, i)); });
     }
+}
+
+// The checked evaluation: the call's quantities, then the columns.
+template <class WithColumnValue>
+void CheckColumnsOf(const TSimulationState& state, bool withComponents, int first, CheckedColumns& out,
+                    WithColumnValue withColumnValue) {
+    PacketQuantitiesAs<rtl::Checked> k{};
+    out.Before = CheckedFirstFault([&] { k = f::MakeQuantities<rtl::Checked>(state, withComponents); });
+    withColumnValue(k, [&](auto value) { CheckColumns(state.PlotWidth, first, out, value); });
 }
 
 }  // namespace
 
 void PacketValues(FrameCache&, const TSimulationState& state, Curve curve, const PlotSwitches&,
                   std::vector<double>& out) {
-    FreeColumns(state, curve, out);
+    const PacketQuantitiesAs<double> k = f::MakeQuantities<double>(state, NeedsComponents(curve));
+    WithFreeColumnValue(k, curve, [&](auto value) { FillColumns(state.PlotWidth, out, value); });
 }
 
 void WallPacketValues(FrameCache&, const TSimulationState& state, Curve curve, const PlotSwitches&,
                       std::vector<double>& out) {
-    WallColumns(state, curve, out);
+    const PacketQuantitiesAs<double> k = f::MakeQuantities<double>(state, true);
+    WithWallColumnValue(k, curve, [&](auto value) { FillColumns(state.PlotWidth, out, value); });
 }
 
-void CheckPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches&) {
-    std::vector<rtl::Checked> out;
-    FreeColumns(state, curve, out);
+void CheckPacketValues(FrameCache&, const TSimulationState& state, Curve curve, const PlotSwitches&, int first,
+                       CheckedColumns& out) {
+    CheckColumnsOf(state, NeedsComponents(curve), first, out,
+                   [curve](const auto& k, auto fill) { WithFreeColumnValue(k, curve, fill); });
 }
 
-void CheckWallPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches&) {
-    std::vector<rtl::Checked> out;
-    WallColumns(state, curve, out);
+void CheckWallPacketValues(FrameCache&, const TSimulationState& state, Curve curve, const PlotSwitches&, int first,
+                           CheckedColumns& out) {
+    CheckColumnsOf(state, true, first, out, [curve](const auto& k, auto fill) { WithWallColumnValue(k, curve, fill); });
 }

@@ -5,6 +5,7 @@
 // takes (state, StepIndex, bitmap) and follows the scan-and-draw convention of plot_canvas.h.
 #include <vector>
 
+#include "plots/checked_columns.h"
 #include "plots/plot_canvas.h"
 
 // Column values of the free packet (columns 0..PlotWidth) for the state's SimTime and Sigma.
@@ -14,10 +15,12 @@ void PacketValues(FrameCache& cache, const TSimulationState& state, Curve curve,
 void WallPacketValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
                       std::vector<double>& out);
 
-// The same values' arithmetic with every operation checked (rtl::Checked), to find
-// their first fault; nothing is stored.
-void CheckPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
-void CheckWallPacketValues(const TSimulationState& state, Curve curve, const PlotSwitches& switches);
+// The same values' formulas with every operation checked (rtl::Checked), at columns
+// first..PlotWidth, to find their first fault (checked_columns.h).
+void CheckPacketValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                       int first, CheckedColumns& out);
+void CheckWallPacketValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                           int first, CheckedColumns& out);
 
 inline constexpr CurveRoutine PlotPacketP = CurveRoutineOf<Curve::P, PacketValues>;
 inline constexpr CurveRoutine PlotPacketIm = CurveRoutineOf<Curve::Im, PacketValues>;

@@ -57,23 +57,48 @@ void ForDrawnColumns(const TSimulationState& s, std::span<const double> values, 
     for (int i = 1; i <= s.PlotWidth && i < static_cast<int>(values.size()); ++i) visit(i, values[i]);
 }
 
-// The draw pass's arithmetic alone: the range, then every drawn column's row argument
-// (rounding a row to an integer cannot fault).
+// The draw pass's arithmetic one column at a time: Start forms the range (of an Im or
+// Re curve), Column the row argument of a drawn column's value (rounding a row to an
+// integer cannot fault). Nothing is mapped when MaxP is 0 or hi = lo.
+template <class T>
+class RowArguments {
+public:
+    RowArguments(const TSimulationState& s, Curve curve, const PlotSwitches& switches)
+        : s_(s), curve_(curve), switches_(switches) {}
+
+    void Start() {
+        switch (TraitsOf(curve_).Scale) {
+            case CurveScale::Density: mapped_ = s_.MaxP != 0; return;
+            case CurveScale::Part:
+                range_ = PartRangeAs<T>(s_, curve_, switches_);
+                mapped_ = !(range_.hi == range_.lo);
+                return;
+        }
+    }
+
+    void Column(int, double v) {
+        if (!mapped_) return;
+        switch (TraitsOf(curve_).Scale) {
+            case CurveScale::Density: DensityRowArgument<T>(v, s_.MaxP, s_.PlotHeight); return;
+            case CurveScale::Part: PartRowArgument<T>(v, range_, s_.PlotHeight); return;
+        }
+    }
+
+private:
+    const TSimulationState& s_;
+    Curve curve_;
+    const PlotSwitches& switches_;
+    RangeAs<T> range_{0, 0};
+    bool mapped_ = false;
+};
+
+// The draw pass's arithmetic alone: the range, then every drawn column's row argument.
 template <class T>
 void DrawPassArithmetic(const TSimulationState& s, Curve curve, std::span<const double> values,
                         const PlotSwitches& switches) {
-    switch (TraitsOf(curve).Scale) {
-        case CurveScale::Density:
-            if (s.MaxP == 0) return;
-            ForDrawnColumns(s, values, [&](int, double v) { DensityRowArgument<T>(v, s.MaxP, s.PlotHeight); });
-            return;
-        case CurveScale::Part: {
-            const RangeAs<T> range = PartRangeAs<T>(s, curve, switches);
-            if (range.hi == range.lo) return;
-            ForDrawnColumns(s, values, [&](int, double v) { PartRowArgument<T>(v, range, s.PlotHeight); });
-            return;
-        }
-    }
+    RowArguments<T> rows(s, curve, switches);
+    rows.Start();
+    ForDrawnColumns(s, values, [&](int i, double v) { rows.Column(i, v); });
 }
 
 template <class T>
@@ -82,18 +107,35 @@ struct ExtremesAs {
     T min;
 };
 
-// The scan pass's comparisons over columns 0..PlotWidth (values not empty): the
-// maximum is replaced when greater, then the minimum when smaller.
+// The scan pass's comparisons one column at a time: column 0 sets the extremes, every
+// later one replaces the maximum when greater, then the minimum when smaller.
+template <class T>
+class ScanComparisons {
+public:
+    void Start() {}
+
+    void Column(int i, double v) {
+        const T value = v;
+        if (i == 0) {
+            extremes_ = {value, value};
+            return;
+        }
+        if (value > extremes_.max) extremes_.max = value;
+        if (value < extremes_.min) extremes_.min = value;
+    }
+
+    ExtremesAs<T> Extremes() const { return extremes_; }
+
+private:
+    ExtremesAs<T> extremes_{0, 0};
+};
+
+// The scan pass's comparisons over columns 0..PlotWidth (values not empty).
 template <class T>
 ExtremesAs<T> ScanExtremes(std::span<const double> values) {
-    T maxValue = values[0];
-    T minValue = values[0];
-    for (std::size_t i = 1; i < values.size(); ++i) {
-        const T v = values[i];
-        if (v > maxValue) maxValue = v;
-        if (v < minValue) minValue = v;
-    }
-    return {maxValue, minValue};
+    ScanComparisons<T> scan;
+    for (std::size_t i = 0; i < values.size(); ++i) scan.Column(static_cast<int>(i), values[i]);
+    return scan.Extremes();
 }
 
 // The run's scan and draw steps over their number type: with double the passes

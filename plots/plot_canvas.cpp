@@ -184,6 +184,9 @@ void PlotCurve(FrameCache& cache, TSimulationState& state, Curve curve, int Step
     std::vector<double>& values = cache.Values[curve];
     // Each part raises the error of its own first fault.
     if (StepIndex != 0)
-        rtl::FpGuarded([&]<class T>(T) { ValuesStep<T>(drawValues, cache, state, curve, switches, values); });
+        rtl::FpGuarded([&]<class T>(T) {
+            ValuesStep<T>(drawValues, cache, state, curve, switches, values, kFirstDrawnColumn,
+                          [&] { return RowArguments<rtl::Checked>(state, curve, switches); });
+        });
     rtl::FpGuarded([&]<class T>(T) { DrawStep<T>(state, curve, values, switches, Bitmap); });
 }

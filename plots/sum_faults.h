@@ -5,7 +5,7 @@
 // all three curves, but each curve's routine forms only part of them: P both sums, Im
 // the imaginary and Re the real one; a scan pass columns 0..PlotWidth, a draw pass
 // 1..PlotWidth; at the walls each curve only the columns inside its own box. A curve
-// raises the faults of that part alone.
+// raises the faults of that part alone. Without status flags nothing is recorded (see wave_sums.h).
 #include <vector>
 
 #include "platform/rtl/fpguard.h"

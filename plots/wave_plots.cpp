@@ -4,7 +4,11 @@
 #include <cfenv>
 #include <cmath>
 
+#include "platform/rtl/checked.h"
 #include "platform/rtl/error_model.h"
+#include "platform/rtl/fpguard.h"
+#include "plots/wave_fault_screen.h"
+#include "plots/wave_formulas.h"
 #include "plots/wave_sums.h"
 
 namespace {
@@ -102,6 +106,32 @@ void KeepLiteralRows(DrawPassFallbacks& fallbacks, const TSimulationState& state
     }
 }
 
+// The checked evaluation of a pass's formulas over columns first..PlotWidth. With status
+// flags it runs because they showed faults; without them, only where the screen finds
+// that the values, made from the sums that the pass's own values share through the
+// cache, may have met one (else out stays empty: no fault).
+void CheckFree(FrameCache& cache, const TSimulationState& state, Curve curve, SumMethod method, int first,
+               CheckedColumns& out) {
+    if constexpr (!rtl::kHasFaultFlags) {
+        if (!FreeValuesMayFault(state, curve, FreeWaveSums(cache.Sums, state, method), first)) return;
+    }
+    CheckColumns(state.PlotWidth, first, out,
+                 [&](int i) { return wave_formulas::FreeValue<rtl::Checked>(state, curve, i); });
+}
+
+// The wall sum's routine forms its offset c before any column.
+void CheckWall(FrameCache& cache, const TSimulationState& state, Curve curve, bool leftWall, SumMethod method,
+               int first, CheckedColumns& out) {
+    if constexpr (!rtl::kHasFaultFlags) {
+        const WaveColumnSums& sums = WallWaveSums(cache.Sums, state, leftWall, method);
+        if (!WallValuesMayFault(state, leftWall, curve, sums, first)) return;
+    }
+    rtl::Checked c;
+    out.Before = CheckedFirstFault([&] { c = wave_formulas::WallOffset<rtl::Checked>(state); });
+    CheckColumns(state.PlotWidth, first, out,
+                 [&](int i) { return wave_formulas::WallValue<rtl::Checked>(state, leftWall, curve, c, i); });
+}
+
 }  // namespace
 
 void WavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&,
@@ -132,4 +162,24 @@ void WallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve
     // Outside the box every value is an exact 0.
     KeepLiteralRows(cache.Fallbacks, state, curve, switches, sums, out,
                     [&](std::size_t i) { return g.OutsideFor(curve, g.WallX(static_cast<int>(i))); });
+}
+
+void CheckWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&, int first,
+                      CheckedColumns& out) {
+    CheckFree(cache, state, curve, SumMethod::Literal, first, out);
+}
+
+void CheckWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches&, int first,
+                          CheckedColumns& out) {
+    CheckFree(cache, state, curve, SumMethod::Rotation, first, out);
+}
+
+void CheckWallWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                          int first, CheckedColumns& out) {
+    CheckWall(cache, state, curve, switches.LeftWall, SumMethod::Literal, first, out);
+}
+
+void CheckWallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve,
+                              const PlotSwitches& switches, int first, CheckedColumns& out) {
+    CheckWall(cache, state, curve, switches.LeftWall, SumMethod::Rotation, first, out);
 }

@@ -6,6 +6,7 @@
 // and follows the scan-and-draw convention of plot_canvas.h.
 #include <vector>
 
+#include "plots/checked_columns.h"
 #include "plots/frame_cache.h"
 #include "plots/plot_canvas.h"
 
@@ -26,6 +27,19 @@ void WallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve
                          std::vector<double>& out);
 // The draw passes count in the cache's Fallbacks the columns whose value came from the
 // rotated sums, and those of them recomputed term by term.
+
+// The same values' formulas, as the curve's routine evaluates them, with every
+// operation checked (rtl::Checked), at columns first..PlotWidth, to find their first
+// fault (checked_columns.h). Without status flags they run only where the values may
+// have met a fault (wave_fault_screen.h), so a good frame keeps its speed.
+void CheckWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                      int first, CheckedColumns& out);
+void CheckWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                          int first, CheckedColumns& out);
+void CheckWallWavesValues(FrameCache& cache, const TSimulationState& state, Curve curve, const PlotSwitches& switches,
+                          int first, CheckedColumns& out);
+void CheckWallWavesDrawValues(FrameCache& cache, const TSimulationState& state, Curve curve,
+                              const PlotSwitches& switches, int first, CheckedColumns& out);
 
 inline constexpr CurveRoutine PlotWavesP = CurveRoutineOf<Curve::P, WavesDrawValues>;
 inline constexpr CurveRoutine PlotWavesIm = CurveRoutineOf<Curve::Im, WavesDrawValues>;

@@ -23,6 +23,9 @@
 // leave the caller's flags as they were. RaiseSumFaults raises those of one curve's part,
 // so a fault guard around a curve routine sees the faults that routine's own literal
 // arithmetic meets, whether or not the sums were computed in that call.
+// Which of them came first is found by the curves' formulas evaluated checked
+// (wave_formulas.h). Built without status flags (FP_FAULT_FLAGS=0) the record stays
+// empty, and a screen of the inputs and sums (wave_fault_screen.h) tells when to run them.
 #include <memory>
 
 #include "plots/column_sums.h"

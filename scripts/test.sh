@@ -65,8 +65,10 @@ PKG_CONFIG_LIBDIR="$(pkgconfig_without "$no_xcb" xcb)" \
   build_and_test "$root/build-nox11" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_X11=OFF -UFP_E2E_TESTS
 stage_done "the build without X11 and its suites"
 # The fault suites as on a platform without floating-point status flags (WebAssembly):
-# the checked evaluation of each step's formulas alone finds its faults and names the first.
-fault_suites="tst_checked tst_start tst_run tst_wave_set tst_packet_plots"
+# the checked evaluation of each step's formulas alone finds its faults and names the first
+# (for the plane-wave curves, wherever a screen of the frame's inputs and sums says they may
+# have faulted).
+fault_suites="tst_checked tst_start tst_run tst_wave_set tst_packet_plots tst_wave_plots tst_wave_sums"
 cmake -S "$root" -B "$root/build-noflags" -G Ninja -DFP_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFP_FAULT_FLAGS=OFF -DFP_E2E_TESTS=OFF
 # shellcheck disable=SC2086

@@ -6,9 +6,9 @@
 // are ignored). The flags are per thread.
 //
 // A step written over its number type (a callable taking a double or an rtl::Checked
-// value, see checked.h) names its first fault: when the flags show faults of more
-// than one kind, the step is evaluated once more with every operation checked, and
-// the error of the first fault in the order of its operations is raised.
+// value, see checked.h) names its first fault: when the flags show a fault, the step
+// is evaluated once more with every operation checked, and the error of the first
+// fault in the order of its operations is raised.
 //
 // Built with FP_FAULT_FLAGS=0 (a platform without status flags, such as WebAssembly)
 // the flags are this thread's record of checked operations: a step over its number
@@ -66,15 +66,14 @@ int FirstFaultOf(Step& step) {
     return first;
 }
 
-// Raises the first fault of a step whose evaluation left the fault bits set.
+// Raises the first fault of a step whose evaluation left the fault bits set: the
+// checked evaluation's, which also orders faults of one kind against the faults of
+// another that a step's parts meet in between (a column's value, then its row); the
+// flags' own where the step has no checked form.
 template <class Step>
 void RaiseFirstFault(Step& step, int bits) {
-    const bool oneKind = (bits & (bits - 1)) == 0;
-    if (!oneKind) {
-        const int first = FirstFaultOf(step);
-        if (first != 0) bits = first;
-    }
-    RaiseFpFault(bits);
+    const int first = FirstFaultOf(step);
+    RaiseFpFault(first != 0 ? first : bits);
 }
 
 // Runs f with the flags cleared, observes its result (if any) and raises any fault.

@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QObject>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 #include <xcb/xcb.h>
@@ -65,10 +67,21 @@ bool ChangedNear(const QImage& before, const QImage& after, QPoint point) {
     return !box.isEmpty() && before.copy(box) != after.copy(box);
 }
 
+// What in a core state makes weston's x11 backend ignore the X server's crossing events
+// (it drops Enter and Leave whose state is Button1Mask or more): held buttons, and any
+// keyboard group but the first, which XKB puts in bits 13 and 14. Empty when none is.
+QString CrossingBlockers(int state) {
+    QStringList found;
+    if (state & 0x1f00) found << QStringLiteral("a button held");
+    if (const int group = (state >> 13) & 3) found << QStringLiteral("keyboard group %1 active").arg(group + 1);
+    return found.join(QStringLiteral(" and "));
+}
+
 // Why weston's pointer does not follow the X server's, in one line; empty when it does.
 // The X pointer is moved between two points of the bare desktop, clear of the panel and
-// of weston's top bar, and weston's cursor must show up at each.
-QString WestonPointerProblem(const XSession& host, const QRect& panel) {
+// of weston's top bar, and weston's cursor must show up at each. stateAtStart is the
+// core state when weston's window appeared under the X pointer.
+QString WestonPointerProblem(const XSession& host, const QRect& panel, int stateAtStart) {
     const QRect keepOut = panel.adjusted(-48, -48, 48, 48);
     std::vector<QPoint> spots;
     for (const QPoint p :
@@ -88,10 +101,17 @@ QString WestonPointerProblem(const XSession& host, const QRect& panel) {
                               3000, 200);
     if (followed) return {};
     const int state = PointerState(host.Display());
-    QString why = QStringLiteral("weston's pointer does not follow this X server's pointer (core state 0x%1%2)")
-                      .arg(state, 0, 16)
-                      .arg(state >= 0 && (state & 0x1f00) ? QStringLiteral(", a button held") : QString());
-    return why;
+    const auto hex = [](int value) {
+        return value < 0 ? QStringLiteral("unknown") : QStringLiteral("0x") + QString::number(value, 16);
+    };
+    const QString blockers = CrossingBlockers(std::max(stateAtStart, 0) | std::max(state, 0));
+    return QStringLiteral(
+               "weston's pointer does not follow this X server's pointer (core state %1 as weston started, "
+               "%2 now%3)")
+        .arg(hex(stateAtStart), hex(state),
+             blockers.isEmpty()
+                 ? QString()
+                 : QStringLiteral(": ") + blockers + QStringLiteral(", so weston ignored its crossing events"));
 }
 }  // namespace
 
@@ -109,8 +129,8 @@ class TestE2eWayland : public QObject {
 
     // Quits by clicking Quit, as a user would, where weston follows the X server's
     // pointer; elsewhere says why in one line and quits by Ctrl+Q.
-    void QuitByMouseOrKeys(const QRect& panel) {
-        const QString problem = WestonPointerProblem(host_, panel);
+    void QuitByMouseOrKeys(const QRect& panel, int stateAtStart) {
+        const QString problem = WestonPointerProblem(host_, panel, stateAtStart);
         if (problem.isEmpty()) {
             const QPoint p = panel.topLeft() + panel::Panel2.ClickPoint();
             QVERIFY(host_.Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
@@ -176,6 +196,7 @@ private slots:
         if (!missing.isEmpty()) QSKIP(qPrintable(missing));
         WestonSession weston(host_);
         QString error;
+        const int stateAtStart = PointerState(host_.Display());
         QVERIFY2(weston.Start(false, &error), qPrintable(error));
         QProcessEnvironment env = weston.UserEnvironment(host_.Environment());
         env.remove(QStringLiteral("DISPLAY"));
@@ -205,7 +226,7 @@ private slots:
             15000, 500);
         QVERIFY2(answered, "the question was not answered, or the plot window stayed");
 
-        QuitByMouseOrKeys(panel);
+        QuitByMouseOrKeys(panel, stateAtStart);
         if (QTest::currentTestFailed()) return;
         ExpectCleanExit(host_);
         const QString output = ReadLog(log);

@@ -11,6 +11,7 @@ set(expected
   "plots/plot_canvas.cpp=1"     # SharesPartRange
   "plots/packet_plots.cpp=3"    # NeedsComponents, the free and wall packet values
   "plots/wave_plots.cpp=3"      # CurveValue, ZeroOnTheWalls, IsSquareOfSums
+  "plots/wave_formulas.h=2"     # SumsOf, WallsOutsideTheBox: the checked formulas
   "plots/frame_curves.cpp=4"    # each family's routines
   "sim/run.cpp=1"               # CheckBoxOf: the control panel's check box
 )

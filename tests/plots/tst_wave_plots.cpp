@@ -114,6 +114,18 @@ enum class Extreme {
     // the left-wall column only, where the real sum overflows; the real part's routine
     // never sums that column, and the imaginary sum is 0.
     LeftWallColumnOverflows,
+    // Column 0's phase as above, on the first frame (t = 1): the scan's step overflows,
+    // then takes the sine and cosine of an infinity (invalid).
+    FirstFramePhaseOverflows,
+    // The same entry at t = -1 on the later frame: the phase of column 1000, which is
+    // drawn, overflows, then its sine and cosine are invalid.
+    LaterFramePhaseOverflows,
+    // At the wall, k = 1e308 on 100 columns at zoom 1: k c overflows in every column's
+    // theta, whose sine and cosine are then invalid, and so does (x - R) k.
+    WallThetaOverflows,
+    // At the wall with R = -DBL_MAX at zoom 1e-306: the offset c = 25e306 - R, which
+    // every routine forms once per call, overflows; no column lies inside the box.
+    WallOffsetOverflows,
 };
 
 struct ExtremeRun {
@@ -151,6 +163,23 @@ ExtremeRun SetUpExtreme(Extreme extreme) {
             }
             return {1, 1};
         }
+        case Extreme::FirstFramePhaseOverflows: SetUpExtreme(Extreme::ColumnZeroPhaseOverflows); return {1, 1};
+        case Extreme::LaterFramePhaseOverflows: SetUpExtreme(Extreme::ColumnZeroPhaseOverflows); return {0, -1};
+        case Extreme::WallThetaOverflows:
+            fixture::SetDefaultRun(100, 200, 1);
+            s.WaveCount = 1;
+            s.WaveK[1] = 1e308;
+            s.WaveOmega[1] = 0;
+            s.WaveAmp[1] = 1;
+            return {0, 1};
+        case Extreme::WallOffsetOverflows:
+            fixture::SetDefaultRun(100, 200, 1e-306);
+            s.RightWallX = -DBL_MAX;
+            s.WaveCount = 1;
+            s.WaveK[1] = 1;
+            s.WaveOmega[1] = 1;
+            s.WaveAmp[1] = 1;
+            return {0, 1};
     }
     return {};
 }
@@ -346,6 +375,20 @@ private slots:
         QTest::addRow("left-wall column overflows: Re fi") << Extreme::LeftWallColumnOverflows << 5 << QString();
         QTest::addRow("left-wall column overflows: Im fi") << Extreme::LeftWallColumnOverflows << 4 << QString();
         QTest::addRow("left-wall column overflows: P") << Extreme::LeftWallColumnOverflows << 3 << overflow;
+        // One step meets an overflow and then an invalid operation: the first is named.
+        QTest::addRow("first frame's phase overflows: P") << Extreme::FirstFramePhaseOverflows << 0 << overflow;
+        QTest::addRow("first frame's phase overflows: Im fi") << Extreme::FirstFramePhaseOverflows << 1 << overflow;
+        QTest::addRow("first frame's phase overflows: Re fi") << Extreme::FirstFramePhaseOverflows << 2 << overflow;
+        QTest::addRow("later frame's phase overflows: P") << Extreme::LaterFramePhaseOverflows << 0 << overflow;
+        QTest::addRow("later frame's phase overflows: Im fi") << Extreme::LaterFramePhaseOverflows << 1 << overflow;
+        QTest::addRow("later frame's phase overflows: Re fi") << Extreme::LaterFramePhaseOverflows << 2 << overflow;
+        QTest::addRow("wall theta overflows: P") << Extreme::WallThetaOverflows << 3 << overflow;
+        QTest::addRow("wall theta overflows: Im fi") << Extreme::WallThetaOverflows << 4 << overflow;
+        QTest::addRow("wall theta overflows: Re fi") << Extreme::WallThetaOverflows << 5 << overflow;
+        // The offset alone, with no column summed.
+        QTest::addRow("wall offset overflows: P") << Extreme::WallOffsetOverflows << 3 << overflow;
+        QTest::addRow("wall offset overflows: Im fi") << Extreme::WallOffsetOverflows << 4 << overflow;
+        QTest::addRow("wall offset overflows: Re fi") << Extreme::WallOffsetOverflows << 5 << overflow;
     }
     void faultsOnlyFromWhatTheCurveComputes() {
         QFETCH(Extreme, extreme);
@@ -365,6 +408,29 @@ private slots:
             if (ended.isEmpty()) QVERIFY2(PixelsOfColour(bitmap, colour) > 0, "nothing drawn");
         }
         QCOMPARE(ended, message);
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
+
+    // A later frame's routine takes each column's value and then its row, so a row that
+    // overflows at column 1 comes before a value that is invalid at a later column. At
+    // zoom -1 the columns 0..90 lie right of R = -90 and are outside the real part's box
+    // (value 0); a NaN LeftWallX makes the left-wall test of columns 91..100 invalid. The
+    // first frame's extremes +-1.7e308 make the row of 0 overflow: (0 - lo) * h.
+    void laterFrameRowBeforeALaterValue() {
+        fixture::SetDefaultRun(100, 200, -1);
+        TSimulationState& s = SimulationState;
+        s.LeftWallX = NAN;
+        s.WaveCount = 1;
+        s.WaveK[1] = 1;
+        s.WaveOmega[1] = 0;
+        s.WaveAmp[1] = 1;
+        s.MinRe = -1.7e308;
+        s.MaxRe = 1.7e308;
+        PlotSwitches switches = OnlyCurveOf({Curve::Re, true});
+        switches.LeftWall = true;
+        FrameCache cache;
+        raster::TBitmap bitmap(s.PlotWidth, s.PlotHeight);
+        QCOMPARE(GuardedFrameMessage(cache, 1, bitmap, switches), QString(rtl::kOverflowMessage));
         std::feclearexcept(FE_ALL_EXCEPT);
     }
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plane-wave sums: their values, the identity of the wall sum with a packet and its
 // mirror image, the zero region beyond the walls, the per-frame cache, bit identity with
-// a literal evaluation, and the floating-point fault flags.
+// a literal evaluation, the floating-point fault flags, and the first fault each curve's
+// values step names, with status flags and without them.
 #include <QtTest>
 
 #include <bit>
@@ -14,6 +15,10 @@
 #include <random>
 #include <string>
 
+#include "platform/rtl/checked.h"
+#include "platform/rtl/errors.h"
+#include "platform/rtl/fpguard.h"
+#include "plots/values_step.h"
 #include "plots/wave_plots.h"
 #include "plots/wave_sums.h"
 #include "state/simulation_state.h"
@@ -153,6 +158,60 @@ int ValuesFaults(ValuesFn values, Curve curve, bool leftWall) {
     const int flags = std::fetestexcept(kFaultFlags);
     std::feclearexcept(FE_ALL_EXCEPT);
     return flags;
+}
+
+// The first fault of a curve's literal evaluation at columns first..PlotWidth, every
+// operation checked in the order written (the wall sum's offset c first, formed once per
+// call): its fault bit, 0 when none.
+int LiteralFirstFault(Family family, Curve curve, bool leftWall, int first) {
+    const TSimulationState& s = SimulationState;
+    rtl::ClearCheckedFaults();
+    if (family == Family::Wall) {
+        const rtl::Checked x0 = rtl::Checked(s.PlotWidth / 4) / s.XZoom;
+        const rtl::Checked c = x0 - s.RightWallX;
+        static_cast<void>(c);
+    }
+    for (int i = first; i <= s.PlotWidth; ++i) {
+        if (family == Family::Free)
+            literal::WaveValue<rtl::Checked>(curve, i);
+        else
+            literal::WallWaveValue<rtl::Checked>(curve, i, leftWall);
+    }
+    const int bit = rtl::FirstCheckedFault();
+    rtl::ClearCheckedFaults();
+    return bit;
+}
+
+QString MessageOfFault(int bit) {
+    if (bit == rtl::kFaultInvalid) return rtl::kInvalidOpMessage;
+    if (bit == rtl::kFaultZeroDivide) return rtl::kZeroDivideMessage;
+    if (bit == rtl::kFaultOverflow) return rtl::kOverflowMessage;
+    return {};
+}
+
+// A pass that does no arithmetic of its own with the values.
+struct ValuesAlone {
+    void Start() {}
+    void Column(int, double) {}
+};
+
+// The message a curve's values step over columns first..PlotWidth ends with under the
+// run's fault guard (empty when none), the values alone: the step the program takes for
+// a frame's values, with no pass arithmetic between its columns.
+QString ValuesStepMessage(CurveValuesFn values, Curve curve, bool leftWall, int first) {
+    PlotSwitches switches;
+    switches.LeftWall = leftWall;
+    std::vector<double> out;
+    try {
+        rtl::FpGuarded([&]<class T>(T) {
+            ValuesStep<T>(values, g_cache, SimulationState, curve, switches, out, first, [] { return ValuesAlone{}; });
+        });
+    } catch (const rtl::Exception& e) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        return QString::fromStdString(e.Message());
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return {};
 }
 
 // Changes applied between two evaluations in the cache test.
@@ -459,6 +518,7 @@ private slots:
     // split over two threads only one of them meets the fault. Either way the caller's
     // flags show it, and a cached result shows it again.
     void faultFlagsReachTheCaller() {
+        if (!rtl::kHasFaultFlags) QSKIP("the sums keep a record of status flags only where there are flags");
         QFETCH(double, time);
         SetUpRun(1000, 1000, 0, false);
         TSimulationState& s = SimulationState;
@@ -502,6 +562,7 @@ private slots:
         QTest::addRow("both walls") << Family::Wall << true;
     }
     void eachCurveRaisesItsOwnLiteralFaults() {
+        if (!rtl::kHasFaultFlags) QSKIP("the sums keep a record of status flags only where there are flags");
         QFETCH(Family, family);
         QFETCH(bool, leftWall);
         std::mt19937_64 random(7 + static_cast<int>(family) * 2 + leftWall);
@@ -535,6 +596,56 @@ private slots:
             }
         }
         QVERIFY(faulting > 100);  // the states do reach the faults
+    }
+
+    // On random states at the edge of the double range, each curve's values step, under
+    // the run's guard, ends with the message of the first fault of the curve's own literal
+    // evaluation (none when it meets none): over columns 0..PlotWidth for the scan pass,
+    // 1..PlotWidth for a later frame's draw pass. With status flags and without them
+    // alike (FP_FAULT_FLAGS=OFF); the checked reference meets a fault exactly where the
+    // processor's flags show one, and of a kind they show.
+    void eachCurveNamesItsFirstLiteralFault_data() { eachCurveRaisesItsOwnLiteralFaults_data(); }
+    void eachCurveNamesItsFirstLiteralFault() {
+        QFETCH(Family, family);
+        QFETCH(bool, leftWall);
+        std::mt19937_64 random(11 + static_cast<int>(family) * 2 + leftWall);
+        const CurveValuesFn scanValues = family == Family::Free ? WavesValues : WallWavesValues;
+        const CurveValuesFn drawValues = family == Family::Free ? WavesDrawValues : WallWavesDrawValues;
+        int faulting = 0;
+        int severalKinds = 0;
+        for (int n = 0; n < 3000; ++n) {
+            SetUpExtremeState(random);
+            for (Curve curve : {Curve::P, Curve::Im, Curve::Re}) {
+                for (const int first : {kFirstScannedColumn, kFirstDrawnColumn}) {
+                    const int kinds = LiteralFaults(family, curve, leftWall, first);
+                    const int bit = LiteralFirstFault(family, curve, leftWall, first);
+                    QVERIFY2((bit == 0) == (kinds == 0) && (bit & ~kinds) == 0,
+                             qPrintable(QString("state %1: checked %2, flags %3").arg(n).arg(bit).arg(kinds)));
+                    const QString got = ValuesStepMessage(first == 0 ? scanValues : drawValues, curve, leftWall, first);
+                    const QString expected = MessageOfFault(bit);
+                    if (got != expected) {
+                        const TSimulationState& s = SimulationState;
+                        QString where =
+                            QString("state %1 curve %2 from column %3, width %4 zoom %5 t %6: '%7', not '%8'")
+                                .arg(n)
+                                .arg(int(curve))
+                                .arg(first)
+                                .arg(s.PlotWidth)
+                                .arg(s.XZoom)
+                                .arg(s.SimTime)
+                                .arg(got, expected);
+                        for (int j = 1; j <= s.WaveCount; ++j)
+                            where += QString(" [%1 %2 %3]").arg(s.WaveK[j]).arg(s.WaveOmega[j]).arg(s.WaveAmp[j]);
+                        QFAIL(qPrintable(where));
+                    }
+                    faulting += bit != 0;
+                    severalKinds += (kinds & (kinds - 1)) != 0;
+                }
+            }
+        }
+        // The states do reach the faults, and steps that meet more than one kind.
+        QVERIFY(faulting > 100);
+        QVERIFY(severalKinds > 100);
     }
 };
 
