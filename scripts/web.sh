@@ -21,13 +21,14 @@ for arg in "$@"; do
   esac
 done
 
+# The folder is claimed first: a folder that is not the script's stops it before the build.
+claim_output_dir "$out" web.sh free-particle.html
+
 "$root/scripts/deps.sh" web
 # shellcheck source=lib/emscripten_env.sh
 source "$root/scripts/lib/emscripten_env.sh"
 emcmake cmake -S "$root" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build-web" --target free-particle -j"$(nproc)"
-
-claim_output_dir "$out" web.sh free-particle.html
 cp "$root/build-web/shell/free-particle.html" "$out/"
 page="$(cd "$out" && pwd)/free-particle.html"
 echo "$page"
