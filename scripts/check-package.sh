@@ -148,6 +148,34 @@ pngs_match_svg() {
 }
 check "icon PNGs are renderings of the SVG" pngs_match_svg
 
+# The browser page's package, unless the pkg.free-particle.noweb profile left it out: the one HTML file,
+# holding the program, the faces and their licences, with nothing to fetch.
+web_debs=("$out"/free-particle-web_"$version"_all.deb)
+if [[ " ${DEB_BUILD_PROFILES:-} " == *" pkg.free-particle.noweb "* ]]; then
+  echo "skip free-particle-web (build profile pkg.free-particle.noweb)"
+else
+  page="$work/web/usr/share/free-particle/free-particle.html"
+  web_page_holds_all() {
+    [ -f "${web_debs[0]}" ] || { echo "no ${web_debs[0]##*/}"; return 1; }
+    dpkg-deb -x "${web_debs[0]}" "$work/web"
+    [ -f "$page" ] || { echo "missing: /usr/share/free-particle/free-particle.html"; return 1; }
+    local what
+    for what in 'data:application/octet-stream;base64' 'font-family: "Liberation Sans Narrow"' \
+      'font-family: "Liberation Serif"' 'font-family: "DejaVu Sans"' 'fonts-dejavu-core/copyright'; do
+      grep -Fq "$what" "$page" || { echo "the page lacks: $what"; return 1; }
+    done
+  }
+  check "free-particle-web holds the page with the program, its faces and their licences" web_page_holds_all
+  # A page that loads nothing: no element or style names a file or an address to fetch.
+  page_fetches_nothing() {
+    local refs
+    refs="$(grep -Eo '(src|href)="[^"]*"|url\((["'\'']?)[a-z]+:[^)]{0,40}' "$page" | grep -Ev '^url\(["'\'']?data:' | sort -u)" || return 0
+    echo "$refs"
+    return 1
+  }
+  check "free-particle-web's page names nothing to fetch" page_fetches_nothing
+fi
+
 # lintian, as a distribution runs it, on the source and the binary package: no error
 # and no warning, infos shown.
 run_lintian() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian source package and the binary package from debian/ with
-# dpkg-buildpackage, and prints the path of the .deb.
+# Builds the Debian source package and the binary packages from debian/ with
+# dpkg-buildpackage (free-particle, and free-particle-web unless DEB_BUILD_PROFILES has
+# pkg.free-particle.noweb), and prints the path of the desktop program's .deb.
 #   scripts/package.sh [output-folder]     (default: build-package)
 # The source tree is copied to <output-folder>/free-particle-<version>/ and built there,
 # so the results (.dsc, .tar.xz, .deb, .changes, .buildinfo) land in the output folder
@@ -13,7 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-$root/build-package}")"
 # shellcheck source=scripts/lib/output_dir.sh
 source "$root/scripts/lib/output_dir.sh"
-claim_output_dir "$out" scripts/package.sh 'free-particle-[0-9]*' 'free-particle_*' || exit 1
+claim_output_dir "$out" scripts/package.sh 'free-particle-[0-9]*' 'free-particle_*' 'free-particle-web_*' || exit 1
 "$root/scripts/deps.sh" package >&2
 
 version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
@@ -25,7 +26,7 @@ copy_source_tree "$root" "$src"
 # The build dependencies as debian/control names them, on this release.
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -qq --no-install-recommends "$src" >&2
+DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -qq --no-install-recommends ${DEB_BUILD_PROFILES:+-P "${DEB_BUILD_PROFILES// /,}"} "$src" >&2
 
 (cd "$src" && dpkg-buildpackage -us -uc -j"$(nproc)" >&2)
 debs=("$out"/free-particle_"$version"_*.deb)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Free Particle with its tests and runs them all:
-#   - the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest;
+#   - the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest, and
+#     the browser build's frames and faults compared with the desktop build's
+#     (tst_web_frame_values: the WebAssembly side built with emcmake, run in node);
 #   - the same suites built with the address and undefined-behaviour sanitizers;
 #   - the compute and offscreen suites built with the thread sanitizer;
 #   - the program built without X11 (-DFP_X11=OFF) where pkg-config finds no libxcb, and
@@ -56,13 +58,14 @@ stage_done "the thread-sanitizer build and its compute and offscreen suites"
 # The program without X11, configured as on a machine without libxcb (pkg-config finds
 # no xcb) and with no other option: it must build and pass its headless suites, and the
 # end-to-end suites, which need libxcb themselves, are left out. -U drops an
-# FP_E2E_TESTS=OFF that an older run left in the cache.
+# FP_E2E_TESTS=OFF that an older run left in the cache. The browser build's frame
+# comparison, which has no X11 in it, ran in the test build.
 # shellcheck source=scripts/lib/pkgconfig_without.sh
 source "$root/scripts/lib/pkgconfig_without.sh"
 no_xcb="$(mktemp -d)"
 trap 'rm -rf "$no_xcb"' EXIT
 PKG_CONFIG_LIBDIR="$(pkgconfig_without "$no_xcb" xcb)" \
-  build_and_test "$root/build-nox11" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_X11=OFF -UFP_E2E_TESTS
+  build_and_test "$root/build-nox11" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_X11=OFF -UFP_E2E_TESTS -DFP_WEB_TESTS=OFF
 stage_done "the build without X11 and its suites"
 # The fault suites as on a platform without floating-point status flags (WebAssembly):
 # the checked evaluation of each step's formulas alone finds its faults and names the first

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=sh
 # Sourced before emcc, em++ or emcmake: emscripten's JavaScript tools need Debian's
 # node-acorn (and its other node-* modules), which live in /usr/share/nodejs. Debian's
 # nodejs looks there by itself; a node from elsewhere (as /usr/bin/node is on some

@@ -80,6 +80,8 @@ inline std::vector<Run> Runs() {
         {"fault-waves-huge-velocity", Family::WallWaves, 800, 600, {.Velocity0 = 1e300, .Waves = 20}, 0, 2, {0}},
         {"fault-box-tiny-zoom", Family::BoxWaves, 800, 600, {.XZoom = 1e-320, .Waves = 20}, 0, 2, {0}},
         {"fault-waves-negative-mass", Family::WallWaves, 800, 600, {.Mass = -0.1, .Waves = 20}, 0, 2, {0}},
+        {"refused-zero-mass", Family::WallPacket, 800, 600, {.Mass = 0}, 0, 2, {0}},
+        {"refused-too-many-waves", Family::WallWaves, 800, 600, {.Waves = 1001}, 0, 2, {0}},
         {"fault-zero-time-step", Family::WallPacket, 800, 600, {.TimeStep = 0}, 0, 2, {0}},
         {"fault-first-frame-scan",
          Family::Packet,
