@@ -41,6 +41,10 @@ web_packages=(
   emscripten node-acorn binaryen libhwy-dev
   # the wasm programs run in node; the page and its benchmark in headless Chromium
   nodejs chromium
+  # the faces the page embeds, with their licences (platform/web/CMakeLists.txt), and
+  # the local web server of scripts/web.sh
+  fonts-dejavu-core fonts-liberation "fonts-liberation-sans-narrow|fonts-liberation"
+  python3
 )
 test_packages=(
   libbenchmark-dev

@@ -7,35 +7,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
-#include <exception>
 #include <map>
 
 #include "platform/forms/boxes.h"
-#include "platform/rtl/errors.h"
-
-// ---- handler wrapper ----
-
-namespace {
-const char* const kUnexpectedErrorMessage = "An unexpected error occurred";
-}
-
-void CallHandler(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const rtl::Exception& error) {
-        ShowErrorBox(error.Message());
-    } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
-    } catch (...) {
-        // Anything else thrown carries no message to show; it still goes no further
-        // than the error box.
-        ShowErrorBox(kUnexpectedErrorMessage);
-    }
-}
-
-void RunIfSet(const TNotifyEvent& handler) {
-    if (handler) CallHandler(handler);
-}
 
 // ---- cursor ----
 

@@ -42,13 +42,16 @@ for tool in mount umount chroot; do stub "$tool" "$log_call; exit 1"; done
 stub aarch64-linux-gnu-g++ "$log_call"'; while [ $# -gt 0 ]; do [ "$1" = -o ] && echo built >"$2"; shift; done'
 stub qemu-aarch64 "$log_call"
 stub clang++ "$log_call"
-# cmake -B <build>: "builds" each fuzz target as a program that exits 0.
+# cmake -B <build>: "builds" each fuzz target as a program that exits 0; cmake --build
+# <build> "builds" the browser page.
 stub cmake "$log_call"'
 while [ $# -gt 0 ]; do
   if [ "$1" = -B ]; then mkdir -p "$2/fuzz"; for f in fuzz_conversions fuzz_raster fuzz_run fuzz_rows; do
     printf "#!/bin/sh\nexit 0\n" >"$2/fuzz/$f"; chmod +x "$2/fuzz/$f"; done; fi
+  if [ "$1" = --build ]; then mkdir -p "$2/shell"; echo page >"$2/shell/free-particle.html"; fi
   shift
 done'
+stub emcmake "$log_call"
 export PATH="$stubs:$PATH"
 export FP_DEBOOTSTRAP_CACHE="$t/debootstrap-cache" TMPDIR="$t"
 
@@ -123,6 +126,22 @@ echo "notes" >"$t/arm64/notes.txt"
 run arm64-again scripts/arm64-check.sh "$t/arm64"
 expect "arm64-check.sh builds again in its own folder" test "$status" -eq 0
 expect "arm64-check.sh keeps a file the user put in its folder" test "$(cat "$t/arm64/notes.txt")" = notes
+
+# ---- scripts/web.sh ----
+user_folder "$t/victim"
+: >"$calls"
+run web-victim scripts/web.sh --build-only "$t/victim"
+expect "web.sh refuses a user's folder" refused web-victim
+expect "web.sh leaves the user's files in it" user_files_intact "$t/victim"
+expect "web.sh built nothing" bash -c "! grep -q '^emcmake' '$calls' && ! ls '$t/victim' | grep -q free-particle"
+run web-new scripts/web.sh --build-only "$t/web"
+expect "web.sh puts the page in a new folder and prints its path" \
+  test "$status" -eq 0 -a -f "$t/web/free-particle.html" -a "$(tail -n 1 "$t/web-new")" = "$t/web/free-particle.html"
+echo "notes" >"$t/web/notes.txt"
+echo "old" >"$t/web/free-particle.html"
+run web-again scripts/web.sh --build-only "$t/web"
+expect "web.sh replaces its own page" test "$status" -eq 0 -a "$(cat "$t/web/free-particle.html")" = page
+expect "web.sh keeps a file the user put in its folder" test "$(cat "$t/web/notes.txt")" = notes
 
 # ---- scripts/fuzz.sh: its findings folder keeps what libFuzzer did not save ----
 findings="$co/build-fuzz/findings/fuzz_run"
