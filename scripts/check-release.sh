@@ -27,7 +27,7 @@ source "$root/scripts/lib/source_tree.sh"
 source "$root/scripts/lib/output_dir.sh"
 
 out="$(realpath -m "${1:-$root/build-other-release}")"
-claim_output_dir "$out" scripts/check-release.sh debootstrap.log check-package.log autopkgtest.log 'free-particle_*' ||
+claim_output_dir "$out" scripts/check-release.sh debootstrap.log check-package.log autopkgtest.log 'free-particle_*' 'free-particle-web_*' ||
   exit 1
 host="$(suite_of)"
 case "$host" in
@@ -58,11 +58,20 @@ grep -E '^(ok|FAIL|check-package|lintian|     [EWIPX]: )' "$out/check-package.lo
 [ "$status" -eq 0 ] || die "check-package failed on $suite (log: $out/check-package.log)"
 cp "$build_root"/root/package/free-particle_* "$out/"
 deb="$(ls "$out"/free-particle_*.deb)"
+# The autopkgtest installs every binary package the source builds (the browser page's
+# too, unless a build profile left it out).
+test_debs=("/root/package/$(basename "$deb")")
+for web_deb in "$build_root"/root/package/free-particle-web_*.deb; do
+  if [ -f "$web_deb" ]; then
+    test_debs+=("/root/package/$(basename "$web_deb")")
+    cp "$web_deb" "$out/"
+  fi
+done
 
 phase "autopkgtest in the $suite root"
 {
-  in_root "$build_root" apt-get install -y -qq --no-install-recommends autopkgtest "/root/package/$(basename "$deb")" &&
-    in_root "$build_root" autopkgtest --output-dir /root/autopkgtest "$src" "/root/package/$(basename "$deb")" -- null
+  in_root "$build_root" apt-get install -y -qq --no-install-recommends autopkgtest "${test_debs[@]}" &&
+    in_root "$build_root" autopkgtest --output-dir /root/autopkgtest "$src" "${test_debs[@]}" -- null
 } >"$out/autopkgtest.log" 2>&1 || { tail -n 30 "$out/autopkgtest.log" >&2; die "autopkgtest failed on $suite (log: $out/autopkgtest.log)"; }
 grep -E '^smoke ' "$out/autopkgtest.log" || true
 
