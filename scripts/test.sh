@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Free Particle with its tests and runs them all:
+#   - the browser page built with emscripten (scripts/web.sh), driven in headless Chromium
+#     by the browser suites and compared with the desktop program's pictures and boxes;
 #   - the Qt Test suites (headless and the end-to-end ones under Xvfb) through ctest, and
 #     the browser build's frames and faults compared with the desktop build's
 #     (tst_web_frame_values: the WebAssembly side built with emcmake, run in node);
@@ -9,7 +11,8 @@
 #   - the program built without X11 (-DFP_X11=OFF) where pkg-config finds no libxcb, and
 #     its headless suites;
 #   - the fault suites built without floating-point status flags (-DFP_FAULT_FLAGS=OFF);
-#   - the Debian source and binary package built and checked, lintian included
+#   - the Debian source and binary packages (the program, the browser page) built and
+#     checked, lintian included
 #     (scripts/check-package.sh), and installed into a fresh root of this release
 #     (scripts/check-clean-install.sh);
 #   - the package built, checked, tested (autopkgtest) and installed on the other
@@ -40,9 +43,14 @@ build_and_test() {
   ctest --test-dir "$dir" --output-on-failure --timeout 600 -j1 "${ctest_options[@]}"
 }
 
+# The browser page (scripts/web.sh): the program in WebAssembly, one self-contained
+# free-particle.html, which the test build's browser suites drive in headless Chromium.
+"$root/scripts/web.sh" --build-only "$root/build-web/page"
+stage_done "the browser page"
 # Here every suite must be built: a missing test-only dependency stops the configure
 # step instead of leaving its suite out (FP_REQUIRE_ALL_TESTS).
-build_and_test "$root/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_REQUIRE_ALL_TESTS=ON
+build_and_test "$root/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_REQUIRE_ALL_TESTS=ON \
+  -DFP_WEB_PAGE="$root/build-web/page/free-particle.html"
 stage_done "the test build and its suites"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFP_SANITIZE=ON -DFP_E2E_TESTS=OFF \
