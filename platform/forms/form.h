@@ -92,6 +92,8 @@ private:
     // Makes next the picture and paints at once, in one piece, wherever it can differ
     // from the picture it replaces; returns that picture.
     std::unique_ptr<raster::TBitmap> ReplacePicture(std::unique_ptr<raster::TBitmap> next);
+    // After each frame TFormFrames presents: nothing more to do on the desktop.
+    void FramePresented() {}
     // A picture that covers the client area needs no background painted under it.
     void UpdateOpaquePainting();
 

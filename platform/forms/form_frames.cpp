@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/forms/form_frames.h"
 
-#include "platform/forms/form.h"
+// The layer's TForm: the Qt layer's, or the browser layer's in the browser build.
+#include "platform/forms/forms.h"
 
 TFormFrames::TFormFrames(TForm& form, int width, int height)
     : form_(form),
@@ -13,4 +14,5 @@ TFormFrames::TFormFrames(TForm& form, int width, int height)
 void TFormFrames::Present() {
     std::unique_ptr<raster::TBitmap> shown = form_.ReplacePicture(std::move(drawing_));
     drawing_ = spare_ ? std::move(spare_) : std::move(shown);
+    form_.FramePresented();
 }

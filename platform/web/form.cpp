@@ -128,6 +128,8 @@ std::unique_ptr<raster::TBitmap> TForm::ReplacePicture(std::unique_ptr<raster::T
     return std::exchange(picture_, std::move(next));
 }
 
+void TForm::FramePresented() { page::CountFrame(); }
+
 void TForm::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (OnMouseDown) CallHandler([&] { OnMouseDown(button, shift, x, y); });
 }

@@ -87,6 +87,8 @@ private:
     friend class TFormFrames;
     // Makes next the picture and shows it; returns the picture it replaces.
     std::unique_ptr<raster::TBitmap> ReplacePicture(std::unique_ptr<raster::TBitmap> next);
+    // After each frame TFormFrames presents: counted in the page's window.fpFrames.
+    void FramePresented();
 
     std::string caption_;
     int id_;

@@ -5,5 +5,5 @@
 #include "platform/forms/font_role.h"
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
-#include "platform/web/form_frames.h"
+#include "platform/forms/form_frames.h"
 #include "platform/web/keyboard_marker.h"

@@ -29,7 +29,7 @@ mkdir -p "$t/shell"
 expect "a Qt include planted in shell/forms.cpp is found" qt_lines "$t/shell"
 
 cd "$source_root"
-shared=(platform/forms/{events.h,box_calls.h,application.h,font_role.h,readable_number.h,readable_number.cpp})
+shared=(platform/forms/{events.h,box_calls.h,application.h,font_role.h,readable_number.h,readable_number.cpp,call_handler.cpp,form_frames.h,form_frames.cpp})
 if found="$(qt_lines sim editor shell "${shared[@]}")"; then
   fail "sim/, editor/, shell/ and the shared forms files name no Qt:"
   echo "$found"
