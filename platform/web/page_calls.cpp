@@ -9,10 +9,10 @@
 // The page script (page/page.js) defines the global fpPage. Strings cross as UTF-8.
 // clang-format off
 EM_JS(int, fp_new_form, (const char* caption, int w, int h), {
-    return fpPage.newForm(UTF8ToString(caption), w, h);
+    return fpPage.newForm(fpPage.text(HEAPU8, caption), w, h);
 });
-EM_JS(void, fp_set_caption, (int id, const char* text), { fpPage.setCaption(id, UTF8ToString(text)); });
-EM_JS(void, fp_set_description, (int id, const char* text), { fpPage.setDescription(id, UTF8ToString(text)); });
+EM_JS(void, fp_set_caption, (int id, const char* text), { fpPage.setCaption(id, fpPage.text(HEAPU8, text)); });
+EM_JS(void, fp_set_description, (int id, const char* text), { fpPage.setDescription(id, fpPage.text(HEAPU8, text)); });
 EM_JS(void, fp_place_form, (int id, int left, int top), { fpPage.placeForm(id, left, top); });
 EM_JS(void, fp_centre_form, (int id), { fpPage.centreForm(id); });
 EM_JS(void, fp_set_client_bounds, (int id, int l, int t, int w, int h), { fpPage.setClientBounds(id, l, t, w, h); });
@@ -29,30 +29,28 @@ EM_JS(void, fp_put_picture, (int id, const void* rgba, int w, int h), {
 EM_JS(void, fp_clear_picture, (int id), { fpPage.clearPicture(id); });
 EM_JS(void, fp_count_frame, (), { window.fpFrames++; });
 EM_JS(int, fp_new_control, (int form, int kind, const char* caption, int l, int t, int w, int h), {
-    return fpPage.newControl(form, kind, UTF8ToString(caption), l, t, w, h);
+    return fpPage.newControl(form, kind, fpPage.text(HEAPU8, caption), l, t, w, h);
 });
 EM_JS(void, fp_set_attribute, (int id, const char* name, const char* value), {
     var e = fpPage.element(id);
-    var v = UTF8ToString(value);
-    if (v.length) e.setAttribute(UTF8ToString(name), v); else e.removeAttribute(UTF8ToString(name));
+    var v = fpPage.text(HEAPU8, value);
+    if (v.length) e.setAttribute(fpPage.text(HEAPU8, name), v); else e.removeAttribute(fpPage.text(HEAPU8, name));
 });
 EM_JS(void, fp_set_style, (int id, const char* property, const char* value), {
     var e = fpPage.element(id);
     if (e.type === "checkbox") e = e.parentElement;
-    e.style.setProperty(UTF8ToString(property), UTF8ToString(value));
+    e.style.setProperty(fpPage.text(HEAPU8, property), fpPage.text(HEAPU8, value));
 });
 EM_JS(void, fp_set_text, (int id, const char* text), {
     var e = fpPage.element(id);
-    var t = UTF8ToString(text);
+    var t = fpPage.text(HEAPU8, text);
     if (e.type === "checkbox") e.parentElement.lastChild.textContent = t; else e.textContent = t;
 });
 EM_JS(int, fp_value, (int id, char* buffer, int capacity), {
     var v = fpPage.element(id).value;
-    var n = lengthBytesUTF8(v);
-    if (n < capacity) stringToUTF8(v, buffer, capacity);
-    return n;
+    return fpPage.writeText(HEAPU8, v, buffer, capacity);
 });
-EM_JS(void, fp_set_value, (int id, const char* text), { fpPage.element(id).value = UTF8ToString(text); });
+EM_JS(void, fp_set_value, (int id, const char* text), { fpPage.element(id).value = fpPage.text(HEAPU8, text); });
 EM_JS(int, fp_checked, (int id), { return fpPage.element(id).checked ? 1 : 0; });
 EM_JS(void, fp_set_checked, (int id, int on), { fpPage.element(id).checked = on != 0; });
 EM_JS(void, fp_set_enabled, (int id, int on), { fpPage.setEnabled(id, on != 0); });
@@ -65,7 +63,7 @@ EM_JS(void, fp_place_marker, (int id, int x, int y, int half), { fpPage.placeMar
 EM_JS(void, fp_hide_element, (int id), { fpPage.element(id).hidden = true; });
 EM_JS(void, fp_add_shortcut, (int key, int shift), { fpPage.addShortcut(key, shift); });
 EM_JS(int, fp_open_box, (int kind, const char* title, const char* text), {
-    return fpPage.openBox(kind, UTF8ToString(title), UTF8ToString(text));
+    return fpPage.openBox(kind, fpPage.text(HEAPU8, title), fpPage.text(HEAPU8, text));
 });
 EM_JS(void, fp_close_box, (int n), { fpPage.closeBox(n); });
 EM_JS(void, fp_set_run_keys_captured, (int on), { fpPage.setRunKeysCaptured(on != 0); });

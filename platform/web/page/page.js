@@ -22,6 +22,8 @@ const fpPage = (() => {
   // Keys of the run: Backspace, Esc, Space, P, F1.
   const kRunKeys = new Set([8, 27, 32, 80, 112]);
 
+  const utf8Decoder = new TextDecoder();
+  const utf8Encoder = new TextEncoder();
   const queue = [];
   let waiter = null;
   const elements = [null];  // id -> element; 0 is no element
@@ -618,6 +620,23 @@ const fpPage = (() => {
       });
     },
     nextEvent() { return queue.shift() || null; },
+    // The program's strings, UTF-8 in its memory. The page converts them itself, so that
+    // it needs none of emscripten's string helpers, which its releases export differently.
+    text(heap, ptr) {
+      let end = ptr;
+      while (heap[end]) ++end;
+      return utf8Decoder.decode(heap.subarray(ptr, end));
+    },
+    // Writes s and a terminating zero at ptr when they fit in capacity bytes; returns
+    // the length of s in bytes either way.
+    writeText(heap, s, ptr, capacity) {
+      const bytes = utf8Encoder.encode(s);
+      if (bytes.length < capacity) {
+        heap.set(bytes, ptr);
+        heap[ptr + bytes.length] = 0;
+      }
+      return bytes.length;
+    },
     newForm, placeForm, centreForm, setClientBounds, showForm, hideForm, putPicture, clearPicture,
     newControl, setEnabled, setTabOrder, watchArrows, placeMarker, openBox, closeBox, ended,
     form(id) { return forms.get(id); },
