@@ -73,7 +73,7 @@ phase "autopkgtest in the $suite root"
   in_root "$build_root" apt-get install -y -qq --no-install-recommends autopkgtest "${test_debs[@]}" &&
     in_root "$build_root" autopkgtest --output-dir /root/autopkgtest "$src" "${test_debs[@]}" -- null
 } >"$out/autopkgtest.log" 2>&1 || { tail -n 30 "$out/autopkgtest.log" >&2; die "autopkgtest failed on $suite (log: $out/autopkgtest.log)"; }
-grep -E '^smoke ' "$out/autopkgtest.log" || true
+grep -E '^(smoke|web-page) ' "$out/autopkgtest.log" || true
 
 phase "the package in a clean $suite root"
 "$root/scripts/check-clean-install.sh" --reference-root "$build_root" "$deb" /usr/bin/free-particle
