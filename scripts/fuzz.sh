@@ -3,13 +3,16 @@
 # Builds the libFuzzer targets of fuzz/ with clang (address and undefined-behaviour
 # sanitizers) and runs each for a bounded time on a copy of its seed corpus.
 #   scripts/fuzz.sh [seconds per target] [target...]
+#   scripts/fuzz.sh --build-only [target...]
 # Defaults: 30 seconds; fuzz_conversions, fuzz_raster, fuzz_run and fuzz_rows. Exits non-zero when
 # a target finds a crash, a hang or a sanitizer report; the input that did it is kept
 # in build-fuzz/findings/<target>/. Without clang++ the fuzzing is skipped.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build_only=0
+if [ "${1:-}" = --build-only ]; then build_only=1; shift; fi
 seconds="${1:-30}"
-shift || true
+[ "$build_only" = 1 ] || shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_conversions fuzz_raster fuzz_run fuzz_rows); fi
 
@@ -21,7 +24,9 @@ fi
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFP_BUILD_FUZZ=ON -DFP_BUILD_TESTS=OFF
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+# The build jobs: CMAKE_BUILD_PARALLEL_LEVEL where it is set, else one per core.
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]}"
+[ "$build_only" = 0 ] || exit 0
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
