@@ -224,6 +224,7 @@ else
   # A page that loads nothing: no element or style names a file or an address to fetch.
   page_fetches_nothing() {
     local refs
+    [ -f "$page" ] || { echo "missing: $page_path"; return 1; }
     refs="$(grep -Eo '(src|href)="[^"]*"|url\((["'\'']?)[a-z]+:[^)]{0,40}' "$page" | grep -Ev '^url\(["'\'']?data:' | sort -u)" || return 0
     echo "$refs"
     return 1
