@@ -2,19 +2,38 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian source package and the binary packages from debian/ with
 # dpkg-buildpackage (free-particle, and free-particle-web unless DEB_BUILD_PROFILES has
-# pkg.free-particle.noweb), and prints the path of the desktop program's .deb.
-#   scripts/package.sh [output-folder]     (default: build-package)
-# The source tree is copied to <output-folder>/free-particle-<version>/ and built there,
-# so the results (.dsc, .tar.xz, .deb, .changes, .buildinfo) land in the output folder
-# and the checkout stays clean. DEB_BUILD_OPTIONS passes through (nocheck skips the
-# build-time suites). The output folder must be new, empty or one this script made:
-# there only its earlier results are replaced (scripts/lib/output_dir.sh).
+# pkg.free-particle.noweb), and prints the path of each binary package, one a line:
+# the desktop program's .deb first, then the browser page's (the debug symbols'
+# free-particle-dbgsym lies beside them, unprinted). Nothing else goes to standard output.
+#   scripts/package.sh [-j N] [output-folder]     (default: build-package)
+# -j N runs N build jobs; without it, CMAKE_BUILD_PARALLEL_LEVEL when set, else one per
+# processor. The source tree is copied to <output-folder>/free-particle-<version>/ and
+# built there, so the results (.dsc, .tar.xz, .deb, .changes, .buildinfo) land in the
+# output folder and the checkout stays clean. DEB_BUILD_OPTIONS passes through (nocheck
+# skips the build-time suites). The output folder must be new, empty or one this script
+# made: there only its earlier results are replaced (scripts/lib/output_dir.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+usage() { echo "usage: scripts/package.sh [-j N] [output-folder]" >&2; exit 2; }
+
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -j) [ $# -ge 2 ] || usage; jobs="$2"; shift 2 ;;
+    -j*) jobs="${1#-j}"; shift ;;
+    --) shift; break ;;
+    -*) usage ;;
+    *) break ;;
+  esac
+done
+[ $# -le 1 ] || usage
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "package.sh: the job count must be a positive number, not '$jobs'" >&2; exit 2; }
+
 out="$(realpath -m "${1:-$root/build-package}")"
 # shellcheck source=scripts/lib/output_dir.sh
 source "$root/scripts/lib/output_dir.sh"
-claim_output_dir "$out" scripts/package.sh 'free-particle-[0-9]*' 'free-particle_*' 'free-particle-web_*' || exit 1
+claim_output_dir "$out" scripts/package.sh 'free-particle-[0-9]*' 'free-particle_*' 'free-particle-web_*' \
+  'free-particle-dbgsym_*' || exit 1
 "$root/scripts/deps.sh" package >&2
 
 version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
@@ -28,10 +47,16 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -qq --no-install-recommends ${DEB_BUILD_PROFILES:+-P "${DEB_BUILD_PROFILES// /,}"} "$src" >&2
 
-(cd "$src" && dpkg-buildpackage -us -uc -j"$(nproc)" >&2)
+(cd "$src" && dpkg-buildpackage -us -uc -j"$jobs" >&2)
+
+# The desktop program's .deb, which every build makes, then the browser page's where the
+# build made one (the pkg.free-particle.noweb profile leaves it out).
 debs=("$out"/free-particle_"$version"_*.deb)
 if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "package.sh: expected one .deb in $out, found: ${debs[*]}" >&2
+  echo "package.sh: expected one free-particle .deb in $out, found: ${debs[*]}" >&2
   exit 1
 fi
-echo "${debs[0]}"
+for web_deb in "$out"/free-particle-web_"$version"_*.deb; do
+  if [ -f "$web_deb" ]; then debs+=("$web_deb"); fi
+done
+printf '%s\n' "${debs[@]}"
