@@ -143,7 +143,9 @@ def announce(folder, page, port, lan):
     print(f"Serving only {folder}, read-only, to every machine that can reach this one "
           f"(no folder listings, no hidden files; Ctrl+C stops it).", flush=True)
     addresses = ipv4_addresses()
-    if not addresses:
+    if addresses:
+        print("The other machines open:", flush=True)
+    else:
         print(f"This machine has no network address; on this machine: http://127.0.0.1:{port}{url_path}",
               flush=True)
     for name, address in addresses:
