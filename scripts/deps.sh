@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that a purpose needs, when any of them is missing. Runs
-# apt-get as root, or through sudo.
+# apt-get as root, or through sudo; without either it names the missing packages in one
+# line and stops. It prints a line per step; apt's and dpkg's own output goes to a log
+# file, whose path it prints, and whose end it shows when a step fails.
 #   scripts/deps.sh run       building and running the program (scripts/run.sh)
 #   scripts/deps.sh package   run, and building the Debian package (scripts/package.sh)
 #   scripts/deps.sh package-checks   package, and its checks (scripts/check-package.sh)
-#   scripts/deps.sh web       building the browser build (WebAssembly) and running it in
-#                             node and headless Chromium
+#   scripts/deps.sh web       building the browser page (WebAssembly) and serving it
+#                             (scripts/web.sh)
 #   scripts/deps.sh test      package-checks, web, and every test (scripts/test.sh; the default)
 # Works on Debian 12, 13 and unstable (sid). A need that the releases meet under different names is
 # written "a|b": the first name this release's apt knows is installed.
@@ -39,11 +41,12 @@ web_packages=(
   # emscripten's compiler and its JavaScript tools (node-acorn, binaryen); Highway's
   # headers, compiled for WebAssembly with static dispatch
   emscripten node-acorn binaryen libhwy-dev
-  # the wasm programs run in node; the page and its benchmark in headless Chromium
-  nodejs chromium
-  # the faces the page embeds, with their licences (platform/web/CMakeLists.txt), and
-  # the local web server of scripts/web.sh
+  # the node that emcc runs its JavaScript tools in (the test build runs its wasm
+  # programs in it too)
+  nodejs
+  # the faces the page embeds, with their licences (platform/web/CMakeLists.txt)
   fonts-dejavu-core fonts-liberation "fonts-liberation-sans-narrow|fonts-liberation"
+  # the page's local web server (scripts/lib/serve_page.py)
   python3
 )
 test_packages=(
@@ -68,9 +71,9 @@ test_packages=(
   # the package installed into fresh roots and built on the other supported release
   # (scripts/check-clean-install.sh, scripts/check-release.sh)
   debootstrap
-  # the page's tests: headless Chromium (web above) driven over the DevTools protocol by
-  # the system's python3 (tests/web/cdp.py)
-  python3-websocket
+  # the page's tests and its benchmark: headless Chromium driven over the DevTools
+  # protocol by the system's python3 (tests/web/cdp.py, bench/web/frame_rate.sh)
+  chromium python3-websocket
   # the fuzz targets (scripts/fuzz.sh)
   clang libclang-rt-dev
   # the arm64 build of the SIMD kernels and its run under qemu (scripts/arm64-check.sh)
@@ -87,8 +90,6 @@ case "$purpose" in
   *) echo "usage: scripts/deps.sh [run|package|package-checks|web|test]" >&2; exit 2 ;;
 esac
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 native_arch="$(dpkg --print-architecture)"
 # installed <name[:arch]>: that package is installed for the named (else this machine's) architecture.
 installed() {
@@ -110,32 +111,63 @@ choose() {
   [ ${#names[@]} -gt 1 ] || { echo "$1"; return; }
   for p in "${names[@]}"; do if has_candidate "$p"; then echo "$p"; return; fi; done
 }
-updated=""
-update() { [ -n "$updated" ] || { $sudo apt-get update -qq; updated=1; }; }
+# missing_needs: sets missing to the needs not installed, each as the name this release
+# has, or as written ("a|b") where apt's lists know none of its names yet.
+missing_needs() {
+  local need name
+  missing=()
+  for need in "${packages[@]}"; do
+    name="$(choose "$need")"
+    if [ -z "$name" ]; then missing+=("$need"); elif ! installed "$name"; then missing+=("$name"); fi
+  done
+}
+missing_needs
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+# Root, or sudo; without either, one line that says what to do.
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "deps.sh: ${#missing[@]} packages are missing (${missing[*]}); installing them needs root:" \
+      "run 'scripts/deps.sh $purpose' as root (su -), or install sudo" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
+
+log="$(mktemp "${TMPDIR:-/tmp}/free-particle-deps.XXXXXX.log")"
+# step <what> <command...>: prints what it does, runs the command as root with its
+# output in the log, and shows the log's end when it fails.
+step() {
+  local what="$1" status=0
+  shift
+  echo "$what"
+  # sudo clears the environment: env passes DEBIAN_FRONTEND on.
+  $sudo env DEBIAN_FRONTEND=noninteractive "$@" >>"$log" 2>&1 </dev/null || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 25 "$log" >&2
+    echo "deps.sh: that step failed (status $status); apt's output is in $log" >&2
+    exit 1
+  fi
+}
+echo "deps.sh: apt's output goes to $log"
 
 # Packages of another architecture (name:arch) need it added to dpkg first.
-for need in "${packages[@]}"; do
+for need in "${missing[@]}"; do
   case "$need" in
     *:*) arch="${need#*:}"
          if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-           $sudo dpkg --add-architecture "$arch"
-           updated=""
+           step "Adding the $arch architecture to dpkg" dpkg --add-architecture "$arch"
          fi ;;
   esac
 done
 
-missing=()
-for need in "${packages[@]}"; do
-  name="$(choose "$need")"
-  if [ -z "$name" ]; then   # apt's lists are missing or old
-    update
-    name="$(choose "$need")"
-    [ -n "$name" ] || { echo "deps.sh: this release has none of: ${need//|/ }" >&2; exit 1; }
-  fi
-  installed "$name" || missing+=("$name")
+step "Updating the package lists" apt-get update
+# Names that the lists did not know before are chosen now.
+missing_needs
+for need in "${missing[@]}"; do
+  if [ -z "$(choose "$need")" ]; then echo "deps.sh: this release has none of: ${need//|/ }" >&2; exit 1; fi
 done
-[ ${#missing[@]} -gt 0 ] || exit 0
-
-echo "Installing: ${missing[*]}"
-update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -gt 0 ] || { echo "Nothing left to install."; exit 0; }
+step "Installing ${#missing[@]} packages: ${missing[*]}" apt-get install -y --no-install-recommends "${missing[@]}"
+echo "Installed."
