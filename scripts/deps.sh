@@ -76,6 +76,8 @@ test_packages=(
   chromium python3-websocket
   # the fuzz targets (scripts/fuzz.sh)
   clang libclang-rt-dev
+  # the compiler cache that the test command's repeated builds share (scripts/test.sh)
+  ccache
   # the arm64 build of the SIMD kernels and its run under qemu (scripts/arm64-check.sh)
   g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64
 )

@@ -16,7 +16,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 usage() { echo "usage: scripts/package.sh [-j N] [output-folder]" >&2; exit 2; }
 
-jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+# shellcheck source=scripts/lib/build_jobs.sh
+source "$root/scripts/lib/build_jobs.sh"
+jobs=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -j) [ $# -ge 2 ] || usage; jobs="$2"; shift 2 ;;
@@ -27,7 +29,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ $# -le 1 ] || usage
-[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "package.sh: the job count must be a positive number, not '$jobs'" >&2; exit 2; }
+jobs="$(job_count "$jobs" package.sh)" || exit 2
 
 out="$(realpath -m "${1:-$root/build-package}")"
 # shellcheck source=scripts/lib/output_dir.sh

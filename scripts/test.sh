@@ -34,9 +34,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/lib/stages.sh
 source "$root/scripts/lib/stages.sh"
+# shellcheck source=scripts/lib/build_jobs.sh
+source "$root/scripts/lib/build_jobs.sh"
 
 usage() { sed -n '/^#   scripts\/test.sh/p' "$0" | sed 's/^#   /usage: /' >&2; exit 2; }
-jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+jobs=""
 wanted=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -46,7 +48,7 @@ while [ $# -gt 0 ]; do
     *) wanted+=("$1"); shift ;;
   esac
 done
-[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "test.sh: the number of jobs must be a whole number above 0" >&2; exit 2; }
+jobs="$(job_count "$jobs" test.sh)" || exit 2
 export CMAKE_BUILD_PARALLEL_LEVEL="$jobs"
 
 "$root/scripts/deps.sh" test
@@ -170,7 +172,7 @@ stage_noflags() {
 # The Debian package on this release. Its build-time suites are those of the test build,
 # so the package is built without them (nocheck); the other release's build runs them.
 stage_package() {
-  DEB_BUILD_OPTIONS=nocheck "$root/scripts/check-package.sh" "$root/build-package"
+  DEB_BUILD_OPTIONS=nocheck "$root/scripts/check-package.sh" -j "$jobs" "$root/build-package"
   "$root/scripts/check-clean-install.sh" "$root"/build-package/free-particle_*.deb \
     "$root/build-tests/shell/free-particle"
 }
