@@ -103,7 +103,7 @@ cases=(
   done
 } >"$t/targets/CMakeLists.txt"
 status=0
-cmake -S "$t/targets" -B "$t/targets/build" >"$t/targets.log" 2>&1 || status=$?
+cmake -S "$t/targets" -B "$t/targets/build" -G Ninja >"$t/targets.log" 2>&1 || status=$?
 expect "the project of private targets configures" test "$status" -eq 0
 expect "without private targets there are no private headers" says targets "no private targets: found=FALSE"
 for row in "${cases[@]}"; do
