@@ -5,8 +5,8 @@
 # FP_REQUIRE_ALL_TESTS stops the configure step instead. This machine has everything,
 # so the dependencies are hidden: libxcb from pkg-config (a copy of its search path
 # without xcb), Qt's private headers with CMAKE_DISABLE_FIND_PACKAGE_Qt6GuiPrivate and,
-# for the check of the folders Qt 6.4 and 6.8 name, with imported targets of a project
-# of its own.
+# for the check of the folders Qt's private targets name, with imported targets of a
+# project of its own.
 #   tests/scripts/test_dependencies.sh <checkout>
 set -euo pipefail
 source_root="$(realpath "${1:?usage: test_dependencies.sh <checkout>}")"
@@ -60,26 +60,56 @@ expect "with everything installed, FP_REQUIRE_ALL_TESTS configures" test "$statu
 expect "and keeps tst_accessibility" lists everything tst_accessibility
 expect "and the end-to-end suites" lists everything tst_e2e_run
 
-# Qt 6.4 and 6.8 define the private targets with Gui, naming folders that only
-# qt6-base-private-dev installs: a folder that is not there means no private headers.
-mkdir -p "$t/targets/present"
-cat >"$t/targets/CMakeLists.txt" <<CMAKE
-cmake_minimum_required(VERSION 3.25)
-project(private_targets NONE)
-include("$source_root/cmake/test_dependencies.cmake")
-foreach(target Qt6::CorePrivate Qt6::GuiPrivate)
-  add_library(\${target} INTERFACE IMPORTED)
-  set_target_properties(\${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "$t/targets/present")
-endforeach()
-fp_private_headers_found(with_folders)
-set_target_properties(Qt6::GuiPrivate PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "$t/targets/present;$t/targets/absent")
-fp_private_headers_found(without_folder)
-message(NOTICE "with_folders=\${with_folders} without_folder=\${without_folder}")
-CMAKE
+# fp_private_headers_found on imported targets of a project of its own, defined as Qt
+# defines them: Qt 6.4 names the private folders plainly; 6.8 and later wrap them in
+# generator expressions and define the targets without qt6-base-private-dev, whose
+# folders are then all that is missing.
+#   <case>|<GuiPrivate's include folders>|<CorePrivate's include folders>|<found>
+headers=(private/qguiapplication_p.h qpa/qplatformaccessibility.h qpa/qplatformintegration.h)
+for header in "${headers[@]}"; do
+  mkdir -p "$(dirname "$t/targets/all/$header")" && touch "$t/targets/all/$header"
+done
+mkdir -p "$t/targets/core" "$t/targets/empty" "$t/targets/partial/qpa"
+touch "$t/targets/partial/qpa/qplatformintegration.h"
+if_private='$<$<BOOL:$<TARGET_PROPERTY:Qt6::Gui,_qt_module_has_private_headers>>'
+if_unset='$<$<BOOL:$<TARGET_PROPERTY:Qt6::Gui,_qt_unset>>'
+cases=(
+  "folders holding the headers|$t/targets/empty;$t/targets/all|$t/targets/core|TRUE"
+  "those folders in generator expressions|$if_private:>;$if_private:$t/targets/all>|$if_private:$t/targets/core>|TRUE"
+  "missing folders in generator expressions|$if_private:>;$if_private:$t/targets/absent>|$if_private:$t/targets/absent-core>|FALSE"
+  "a missing folder|$t/targets/all;$t/targets/absent|$t/targets/core|FALSE"
+  "a missing folder of CorePrivate|$t/targets/all|$t/targets/absent-core|FALSE"
+  "a folder without the headers|$t/targets/empty|$t/targets/core|FALSE"
+  "a folder without two of them|$t/targets/partial|$t/targets/core|FALSE"
+  "a folder its condition leaves out|$if_unset:$t/targets/all>|$t/targets/core|FALSE"
+  "a generator expression of another form|\$<\$<CONFIG:Release>:$t/targets/all>|$t/targets/core|FALSE"
+)
+{
+  echo "cmake_minimum_required(VERSION 3.25)"
+  echo "project(private_targets NONE)"
+  echo "include(\"$source_root/cmake/test_dependencies.cmake\")"
+  echo "fp_private_headers_found(found ${headers[*]})"
+  echo "message(NOTICE \"no private targets: found=\${found}\")"
+  echo "add_library(Qt6::Gui INTERFACE IMPORTED)"
+  echo "set_target_properties(Qt6::Gui PROPERTIES _qt_module_has_private_headers TRUE)"
+  echo "add_library(Qt6::CorePrivate INTERFACE IMPORTED)"
+  echo "add_library(Qt6::GuiPrivate INTERFACE IMPORTED)"
+  for row in "${cases[@]}"; do
+    IFS='|' read -r name gui core _ <<<"$row"
+    echo "set_target_properties(Qt6::GuiPrivate PROPERTIES INTERFACE_INCLUDE_DIRECTORIES \"$gui\")"
+    echo "set_target_properties(Qt6::CorePrivate PROPERTIES INTERFACE_INCLUDE_DIRECTORIES \"$core\")"
+    echo "fp_private_headers_found(found ${headers[*]})"
+    echo "message(NOTICE \"$name: found=\${found}\")"
+  done
+} >"$t/targets/CMakeLists.txt"
 status=0
-cmake -S "$t/targets" -B "$t/targets/build" >"$t/targets.log" 2>&1 || status=$?
-expect "private targets whose folders are there count as the private headers" says targets "with_folders=TRUE"
-expect "a private target naming a missing folder does not" says targets "without_folder=FALSE"
+cmake -S "$t/targets" -B "$t/targets/build" -G Ninja >"$t/targets.log" 2>&1 || status=$?
+expect "the project of private targets configures" test "$status" -eq 0
+expect "without private targets there are no private headers" says targets "no private targets: found=FALSE"
+for row in "${cases[@]}"; do
+  IFS='|' read -r name _ _ found <<<"$row"
+  expect "private headers through $name: $found" says targets "$name: found=$found"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "test_dependencies: $failures checks FAILED; logs:" >&2
