@@ -172,7 +172,9 @@ stage_noflags() {
 # The Debian package on this release. Its build-time suites are those of the test build,
 # so the package is built without them (nocheck); the other release's build runs them.
 stage_package() {
+  take_build_slot
   DEB_BUILD_OPTIONS=nocheck "$root/scripts/check-package.sh" -j "$jobs" "$root/build-package"
+  release_build_slot
   "$root/scripts/check-clean-install.sh" "$root"/build-package/free-particle_*.deb \
     "$root/build-tests/shell/free-particle"
 }
@@ -196,7 +198,8 @@ declare -A needs=(
   [page]="" [tests_build]="" [tests]="page tests_build" [asan]="" [tsan]="" [nox11]="tests_build"
   [noflags]="" [package]="tests_build" [other_release]="" [arm64]="" [fuzz]=""
 )
-# The order they are launched in: the longest chains first.
+# The order they are launched in, which is also the order in which they get a build slot:
+# the longest chains first.
 order=(tests_build page other_release tests package asan nox11 tsan noflags fuzz arm64)
 
 declare -A chosen=()

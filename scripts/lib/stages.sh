@@ -8,13 +8,15 @@
 
 stage_logs=""          # the folder of the logs, set by stages_init
 stage_names=()         # the stages launched, in launch order
+stage_name=""          # in a stage: its name and its place in the launch order
+stage_rank=0
 stages_started=$SECONDS
 
 # stages_init <folder>: the logs of an earlier run there go.
 stages_init() {
   stage_logs="$1"
   mkdir -p -- "$stage_logs"
-  rm -f -- "$stage_logs"/*.log "$stage_logs"/*.status
+  rm -f -- "$stage_logs"/*.log "$stage_logs"/*.status "$stage_logs"/.waiting-*
   stages_started=$SECONDS
 }
 
@@ -54,6 +56,10 @@ launch() {
   shift
   stage_names+=("$name")
   (
+    # shellcheck disable=SC2030  # the stage's own copies, read in its subshell
+    stage_name="$name"
+    # shellcheck disable=SC2030
+    stage_rank=${#stage_names[@]}
     for need in "$@"; do
       if [ "$(stage_status "$need")" != 0 ]; then
         echo "$(stage_clock) $name: not run, since $need failed" >&2
@@ -95,18 +101,28 @@ stages_wait() {
 
 # take_build_slot / release_build_slot: a build holds one of build_slots slots (default 1)
 # from its configure step to its last link, so that only that many builds compile at once
-# beside the stages that are testing. The slot is a lock on a file, released when the
-# stage closes it or ends.
+# beside the stages that are testing. A slot is a lock on a file, released when the stage
+# closes it or ends. Stages waiting for a slot queue by their launch order: only the first
+# build_slots of the waiting stages may take one.
 build_slots=1
 build_slot_fd=""
 take_build_slot() {
-  local slot
+  local slot ticket ahead other
+  # shellcheck disable=SC2031  # set by launch in the stage's subshell
+  ticket="$stage_logs/.waiting-$(printf '%03d' "$stage_rank")-$stage_name"
+  : >"$ticket"
   while :; do
-    for ((slot = 1; slot <= build_slots; slot++)); do
-      exec {build_slot_fd}>"$stage_logs/.build-slot-$slot"
-      if flock -n "$build_slot_fd"; then return 0; fi
-      exec {build_slot_fd}>&-
+    ahead=0
+    for other in "$stage_logs"/.waiting-*; do
+      [[ "$other" < "$ticket" ]] && ahead=$((ahead + 1))
     done
+    if [ "$ahead" -lt "$build_slots" ]; then
+      for ((slot = 1; slot <= build_slots; slot++)); do
+        exec {build_slot_fd}>"$stage_logs/.build-slot-$slot"
+        if flock -n "$build_slot_fd"; then rm -f -- "$ticket"; return 0; fi
+        exec {build_slot_fd}>&-
+      done
+    fi
     sleep 1
   done
 }
