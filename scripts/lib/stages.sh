@@ -16,7 +16,7 @@ stages_started=$SECONDS
 stages_init() {
   stage_logs="$1"
   mkdir -p -- "$stage_logs"
-  rm -f -- "$stage_logs"/*.log "$stage_logs"/*.status "$stage_logs"/.waiting-*
+  rm -f -- "$stage_logs"/*.log "$stage_logs"/*.status "$stage_logs"/*.times "$stage_logs"/.waiting-*
   stages_started=$SECONDS
 }
 
@@ -29,6 +29,17 @@ stage_status() {
   cut -d' ' -f1 "$file"
 }
 
+# cpu_seconds <file>: the processor time, user and system, that a shell's finished
+# children had used when the times builtin wrote the file (its second line), in whole
+# seconds. The builtin is run by the caller, since a command substitution would run it in
+# a subshell of its own.
+cpu_seconds() {
+  local user system
+  { read -r _ _; read -r user system; } <"$1"
+  awk -v u="$user" -v s="$system" 'function sec(t, m) { split(t, m, /[ms]/); return m[1] * 60 + m[2] }
+    BEGIN { printf "%d\n", sec(u) + sec(s) + 0.5 }'
+}
+
 # run_stage <name>: runs stage_<name> with errexit in force (a background job, since
 # errexit is off in a function called as part of a condition), and records the outcome.
 run_stage() {
@@ -36,7 +47,8 @@ run_stage() {
   echo "$(stage_clock) $name: started (log: $stage_logs/$name.log)"
   "stage_$name" >"$stage_logs/$name.log" 2>&1 </dev/null &
   wait $! || status=$?
-  echo "$status $((SECONDS - began))" >"$stage_logs/$name.status.tmp"
+  times >"$stage_logs/$name.times"
+  echo "$status $((SECONDS - began)) $(cpu_seconds "$stage_logs/$name.times")" >"$stage_logs/$name.status.tmp"
   mv -- "$stage_logs/$name.status.tmp" "$stage_logs/$name.status"
   if [ "$status" -eq 0 ]; then
     echo "$(stage_clock) $name: passed in $((SECONDS - began)) s"
@@ -63,7 +75,7 @@ launch() {
     for need in "$@"; do
       if [ "$(stage_status "$need")" != 0 ]; then
         echo "$(stage_clock) $name: not run, since $need failed" >&2
-        echo "125 0" >"$stage_logs/$name.status"
+        echo "125 0 0" >"$stage_logs/$name.status"
         exit 125
       fi
     done
@@ -74,19 +86,19 @@ launch() {
 # stages_wait: waits for every stage launched, prints the table of their times and the
 # tests their ctest runs counted, and returns non-zero when any failed.
 stages_wait() {
-  local name status seconds result failed=0 passed_tests=0 failed_tests=0 failed_here total
+  local name status seconds cpu result failed=0 passed_tests=0 failed_tests=0 failed_here total
   wait || true
   echo
-  printf '%-16s %-8s %8s\n' stage result seconds
+  printf '%-16s %-8s %8s %12s\n' stage result seconds "cpu seconds"
   for name in "${stage_names[@]}"; do
-    read -r status seconds <"$stage_logs/$name.status"
+    read -r status seconds cpu <"$stage_logs/$name.status"
     case "$status" in
       0) result=passed ;;
       125) result="not run" ;;
       *) result=FAILED ;;
     esac
     [ "$status" -eq 0 ] || failed=1
-    printf '%-16s %-8s %8s\n' "$name" "$result" "$seconds"
+    printf '%-16s %-8s %8s %12s\n' "$name" "$result" "$seconds" "$cpu"
     # ctest's summary: "100% tests passed, 0 tests failed out of 45"
     while read -r failed_here total; do
       passed_tests=$((passed_tests + total - failed_here))
