@@ -594,15 +594,19 @@ def group_network(results, page, url):
 
 
 def group_rows(results, args, page, group, rows):
+    """Plays the table's rows that --rows and --slice select; returns how many."""
+    played = 0
     for index, (name, actions) in enumerate(rows):
         if args.rows and args.rows not in name:
             continue
         if index % args.slice[1] != args.slice[0] - 1:
             continue
+        played += 1
         try:
             play_row(results, group, args, page, index, name, actions)
         except cdp.CdpError as e:
             results.check(group, False, "%s: %s" % (name, e))
+    return played
 
 
 def slice_of_rows(text):
@@ -635,6 +639,7 @@ def main():
     url = page_path.as_uri()
     results = Results()
     groups = args.only.split(",")
+    played = 0  # rows of the tables
     viewport = tuple(int(v) for v in args.viewport.split("x"))
     with cdp.Browser(*viewport) as browser:
         page = Page(browser, url)
@@ -649,11 +654,11 @@ def main():
                 elif group == "accessibility":
                     group_accessibility(results, page)
                 elif group == "frames":
-                    group_rows(results, args, page, group, FRAME_ROWS)
+                    played += group_rows(results, args, page, group, FRAME_ROWS)
                 elif group == "faults":
-                    group_rows(results, args, page, group, FAULT_ROWS)
+                    played += group_rows(results, args, page, group, FAULT_ROWS)
                 elif group == "editor":
-                    group_rows(results, args, page, group, EDITOR_ROWS)
+                    played += group_rows(results, args, page, group, EDITOR_ROWS)
                 elif group == "network":
                     group_network(results, page, url)
                 else:
@@ -662,6 +667,9 @@ def main():
                 results.check(group, False, "stopped: %s" % e)
             print("== %s: %s, %d failed, %.1f s" % (group, "ok" if results.failures == before else "FAILED",
                                                      results.failures - before, time.monotonic() - began), flush=True)
+        if {"frames", "faults", "editor"} & set(groups) and not played:
+            results.check("rows", False, "no row of the tables was selected (--rows %r, --slice %d/%d)" %
+                          (args.rows, *args.slice))
         if browser.console:
             print("page console (last 20):\n  " + "\n  ".join(browser.console[-20:]))
     print("columns compared: %d, mismatching columns: %d" % (results.columns, results.mismatching_columns))
