@@ -64,8 +64,13 @@ inline const Control Panel1{{12, 198, 83, 31}, Control::Kind::Button};        //
 inline const Control Panel2{{12, 234, 83, 31}, Control::Kind::Button};        // Quit
 }  // namespace panel
 
-// Where the tests leave their screenshots and the program's output.
-inline QString ArtifactPath(const QString& name) { return QStringLiteral(E2E_ARTIFACT_DIR) + QLatin1Char('/') + name; }
+// Where the tests leave their screenshots and the program's output: the folder
+// FP_E2E_ARTIFACT_DIR names (ctest gives each test its own, as tests run side by side
+// and write files of the same names), else the build's screenshots folder.
+inline QString ArtifactPath(const QString& name) {
+    const QString chosen = qEnvironmentVariable("FP_E2E_ARTIFACT_DIR");
+    return (chosen.isEmpty() ? QStringLiteral(E2E_ARTIFACT_DIR) : chosen) + QLatin1Char('/') + name;
+}
 
 // Keeps a screenshot for a person to look at; the image is returned unchanged.
 inline QImage SaveArtifact(const QImage& image, const QString& name) {

@@ -2,7 +2,8 @@
 # Builds fp_trial_curve (the plots and sim sources with a fourth Curve) and checks that
 # it fails to compile, only with the diagnostics of a curve left out, and at every place
 # below: the distinct source positions of those diagnostics, counted per file.
-# Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DKEEP_GOING=... -P trial_curve.cmake
+# Run as: cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DKEEP_GOING=... -DJOBS=... -P trial_curve.cmake
+# (JOBS: the compilers run at once, as many as the test's PROCESSORS).
 set(expected
   "plots/curves.h=2"            # NextCurve (drawing order), TraitsOf (the curve table)
   "plots/sum_faults.h=1"        # PartFlagsOf: the sums a curve forms
@@ -17,7 +18,7 @@ set(expected
 )
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
-                        ${CMAKE_COMMAND} --build ${BUILD_DIR} --target fp_trial_curve -- ${KEEP_GOING}
+                        ${CMAKE_COMMAND} --build ${BUILD_DIR} --target fp_trial_curve --parallel ${JOBS} -- ${KEEP_GOING}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 string(APPEND out "${err}")
 if(rc EQUAL 0)

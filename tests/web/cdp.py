@@ -8,6 +8,7 @@ pixels, screenshots and the accessibility tree. Every request the page makes is 
 so a test can check that it made none. Needs Debian's python3-websocket.
 """
 import base64
+import ctypes
 import json
 import os
 import re
@@ -59,6 +60,13 @@ def _key_description(name):
     if modifiers & (_MODIFIERS["Control"] | _MODIFIERS["Alt"] | _MODIFIERS["Meta"]):
         text = ""  # a shortcut types nothing
     return key, code, vk, text, modifiers
+
+
+def _die_with_test():
+    """Run in Chromium's process before it starts: the kernel kills it when the test's
+    process ends, however that ends (a ctest timeout, a signal), so that no browser is
+    left running beside the next tests."""
+    ctypes.CDLL(None).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 def _headless_flag():
@@ -127,7 +135,7 @@ class Browser:
         self._stderr_path = os.path.join(self._profile, "stderr.log")
         stderr = open(self._stderr_path, "wb")
         self._proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
-                                      start_new_session=True)
+                                      start_new_session=True, preexec_fn=_die_with_test)
         stderr.close()
         url = self._devtools_url(timeout)
         port = int(re.match(r"ws://[^:/]+:(\d+)/", url).group(1))

@@ -4,8 +4,12 @@
 // column's pixels. Built natively and for WebAssembly (run in node); the native
 // program, given the WebAssembly one's output, compares the two column by column.
 //
-//   fp_frame_values                    prints the lines
-//   fp_frame_values --compare FILE     compares its own lines with FILE's
+//   fp_frame_values [--slice K/N]                  prints the lines
+//   fp_frame_values [--slice K/N] --compare FILE   compares its own lines with FILE's
+//
+// With --slice K/N only the K-th item, the (N+K)-th, ... are printed, the items being
+// the runs in their order and the C library's results after them: the N slices
+// together cover every item once, and can run side by side.
 //
 // It also prints sin, cos and exp over a fixed set of arguments, so that a difference
 // between the two C libraries shows as a count of differing results.
@@ -236,9 +240,27 @@ void PrintLibm(std::ostream& out) {
     for (const Range& r : expo) print("exp", r, [](double a) { return std::exp(a); });
 }
 
-void PrintAll(std::ostream& out) {
-    for (const Run& run : frame_runs::Runs()) PrintRun(run, out);
-    PrintLibm(out);
+// The items of one slice: those whose place, counted from 1, is K modulo N.
+struct Slice {
+    int K = 1;
+    int N = 1;
+    bool Takes(std::size_t item) const { return static_cast<int>(item % static_cast<std::size_t>(N)) + 1 == K; }
+};
+
+// "K/N" with 1 <= K <= N; false when the text is not one.
+bool ParseSlice(const char* text, Slice& slice) {
+    int k = 0, n = 0;
+    char rest = 0;
+    if (std::sscanf(text, "%d/%d%c", &k, &n, &rest) != 2 || k < 1 || k > n) return false;
+    slice = {k, n};
+    return true;
+}
+
+void PrintAll(std::ostream& out, const Slice& slice) {
+    const std::vector<Run> runs = frame_runs::Runs();
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (slice.Takes(i)) PrintRun(runs[i], out);
+    if (slice.Takes(runs.size())) PrintLibm(out);
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -302,24 +324,32 @@ int Compare(const std::string& ours, std::istream& theirs) {
     return columns > 0 && mismatching == 0 && faultsDiffering == 0 && structure == 0 ? 0 : 1;
 }
 
+int Usage() {
+    std::cerr << "usage: fp_frame_values [--slice K/N] [--compare FILE] (1 <= K <= N)\n";
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 3 && std::strcmp(argv[1], "--compare") == 0) {
-        std::ifstream theirs(argv[2]);
+    Slice slice;
+    int arg = 1;
+    if (arg + 1 < argc && std::strcmp(argv[arg], "--slice") == 0) {
+        if (!ParseSlice(argv[arg + 1], slice)) return Usage();
+        arg += 2;
+    }
+    if (argc == arg + 2 && std::strcmp(argv[arg], "--compare") == 0) {
+        std::ifstream theirs(argv[arg + 1]);
         if (!theirs) {
-            std::cerr << "fp_frame_values: cannot read " << argv[2] << '\n';
+            std::cerr << "fp_frame_values: cannot read " << argv[arg + 1] << '\n';
             return 2;
         }
         std::ostringstream ours;
-        PrintAll(ours);
+        PrintAll(ours, slice);
         return Compare(ours.str(), theirs);
     }
-    if (argc != 1) {
-        std::cerr << "usage: fp_frame_values [--compare FILE]\n";
-        return 2;
-    }
+    if (argc != arg) return Usage();
     std::ios::sync_with_stdio(false);
-    PrintAll(std::cout);
+    PrintAll(std::cout, slice);
     return 0;
 }

@@ -11,7 +11,9 @@ window and of the editor must agree pixel for pixel. The other groups check the 
 the run's keys, the accessibility tree and that the page asks the network for nothing.
 
   test_page.py --page free-particle.html --reference reference_frames --out <folder>
-               [--only group,...] [--rows substring] [--viewport WIDTHxHEIGHT]
+               [--only group,...] [--rows substring] [--slice K/N] [--viewport WIDTHxHEIGHT]
+--slice K/N plays, of each table, the K-th row, the (N+K)-th, ...: the N slices together
+play every row once, and can run side by side, each in its own browser.
 Prints one line per check and a summary per group; exits 1 when anything failed.
 """
 import argparse
@@ -592,13 +594,30 @@ def group_network(results, page, url):
 
 
 def group_rows(results, args, page, group, rows):
+    """Plays the table's rows that --rows and --slice select; returns how many."""
+    played = 0
     for index, (name, actions) in enumerate(rows):
         if args.rows and args.rows not in name:
             continue
+        if index % args.slice[1] != args.slice[0] - 1:
+            continue
+        played += 1
         try:
             play_row(results, group, args, page, index, name, actions)
         except cdp.CdpError as e:
             results.check(group, False, "%s: %s" % (name, e))
+    return played
+
+
+def slice_of_rows(text):
+    """'K/N' -> (K, N), with 1 <= K <= N."""
+    try:
+        k, n = (int(v) for v in text.split("/"))
+    except ValueError:
+        raise argparse.ArgumentTypeError("not K/N: %r" % text)
+    if not 1 <= k <= n:
+        raise argparse.ArgumentTypeError("K/N needs 1 <= K <= N: %r" % text)
+    return k, n
 
 
 def main():
@@ -608,6 +627,8 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--only", default="labels,keys,accessibility,frames,faults,editor,network")
     parser.add_argument("--rows", default="", help="only the table rows whose name contains this")
+    parser.add_argument("--slice", default="1/1", type=slice_of_rows,
+                        help="K/N: of each table only the rows whose place, counted from 1, is K modulo N")
     parser.add_argument("--viewport", default="%dx%d" % VIEWPORT, help="the browser's viewport, WIDTHxHEIGHT")
     args = parser.parse_args()
     page_path = pathlib.Path(args.page).resolve()
@@ -618,6 +639,7 @@ def main():
     url = page_path.as_uri()
     results = Results()
     groups = args.only.split(",")
+    played = 0  # rows of the tables
     viewport = tuple(int(v) for v in args.viewport.split("x"))
     with cdp.Browser(*viewport) as browser:
         page = Page(browser, url)
@@ -632,11 +654,11 @@ def main():
                 elif group == "accessibility":
                     group_accessibility(results, page)
                 elif group == "frames":
-                    group_rows(results, args, page, group, FRAME_ROWS)
+                    played += group_rows(results, args, page, group, FRAME_ROWS)
                 elif group == "faults":
-                    group_rows(results, args, page, group, FAULT_ROWS)
+                    played += group_rows(results, args, page, group, FAULT_ROWS)
                 elif group == "editor":
-                    group_rows(results, args, page, group, EDITOR_ROWS)
+                    played += group_rows(results, args, page, group, EDITOR_ROWS)
                 elif group == "network":
                     group_network(results, page, url)
                 else:
@@ -645,6 +667,9 @@ def main():
                 results.check(group, False, "stopped: %s" % e)
             print("== %s: %s, %d failed, %.1f s" % (group, "ok" if results.failures == before else "FAILED",
                                                      results.failures - before, time.monotonic() - began), flush=True)
+        if {"frames", "faults", "editor"} & set(groups) and not played:
+            results.check("rows", False, "no row of the tables was selected (--rows %r, --slice %d/%d)" %
+                          (args.rows, *args.slice))
         if browser.console:
             print("page console (last 20):\n  " + "\n  ".join(browser.console[-20:]))
     print("columns compared: %d, mismatching columns: %d" % (results.columns, results.mismatching_columns))
