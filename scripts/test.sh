@@ -84,15 +84,18 @@ suites() {
   shift
   ctest --test-dir "$dir" --output-on-failure --timeout 600 -j"$jobs" "$@"
 }
-# suite_targets <dir> <ctest selection...>: the executables of the selected suites that
-# the build makes (the target of a Qt Test suite has the executable's name), read from
-# the commands ctest lists, whether or not they are built yet.
+# suite_targets <dir> <ctest selection...>: the files below the build folder that the
+# selected suites' commands name (the executable, or an argument of the script that runs
+# it) and that the build makes, as targets relative to the folder; read from the commands
+# ctest lists, whether or not they are built yet.
 suite_targets() {
   local dir="$1"
   shift
-  ctest --test-dir "$dir" -N -V "$@" 2>&1 |
-    sed -nE 's/^(Could not find executable|[0-9]+: Test command:) ([^ ]+).*/\2/p' |
-    grep -F "$dir/" | sed 's|.*/||' | sort -u
+  comm -12 \
+    <(ctest --test-dir "$dir" -N -V "$@" 2>&1 |
+        sed -nE 's/^(Could not find executable |[0-9]+: Test command: )//p' | tr -d '"' | tr ' ' '\n' |
+        sed -n "s|^$dir/||p" | sort -u) \
+    <(ninja -C "$dir" -t targets all | sed 's/: .*//' | sort -u)
 }
 # build_suites <dir> <extra target or ""> <ctest selection...>: builds the selected suites'
 # executables (and the extra target), then runs them.
