@@ -18,15 +18,7 @@ co="$t/checkout"
 mkdir -p "$co"
 cp -a "$source_root/scripts" "$co/"
 
-stubs="$t/stubs"
-calls="$t/calls"
-mkdir -p "$stubs"
-stub() { printf '#!/usr/bin/env bash\n%s\n' "$2" >"$stubs/$1"; chmod +x "$stubs/$1"; }
-log_call='echo "$(basename "$0") $*" >>'"'$calls'"
-stub id 'if [ "${1:-}" = -u ]; then echo 0; else exec /usr/bin/id "$@"; fi'
-stub dpkg 'case "$1" in --print-architecture) echo amd64 ;; esac'
-stub dpkg-query 'echo "amd64 install ok installed"'
-stub apt-cache 'echo "  Candidate: 1.0"'
+installed_package_stubs
 stub apt-get "$log_call"
 stub nproc 'echo 7'
 stub emcmake "$log_call"

@@ -22,16 +22,8 @@ echo "ref: refs/heads/main" >"$co/.git/HEAD"
 version="$(sed -n '1s/^free-particle (\([^)]*\)).*/\1/p' "$co/debian/changelog")"
 
 # ---- stubs ----
-stubs="$t/stubs"
-calls="$t/calls"
-mkdir -p "$stubs"
-stub() { printf '#!/usr/bin/env bash\n%s\n' "$2" >"$stubs/$1"; chmod +x "$stubs/$1"; }
-log_call='echo "$(basename "$0") $*" >>'"'$calls'"
-stub id 'if [ "${1:-}" = -u ]; then echo 0; else exec /usr/bin/id "$@"; fi'
+installed_package_stubs
 stub sudo '[ "${1:-}" != -- ] || shift; exec "$@"'
-stub dpkg 'case "$1" in --print-architecture) echo amd64 ;; esac'
-stub dpkg-query 'echo "amd64 install ok installed"'
-stub apt-cache 'echo "  Candidate: 1.0"'
 stub apt-get "$log_call"
 stub dpkg-parsechangelog "echo '$version'"
 # Builds "the package": the results land in the parent of the source folder, as dpkg-buildpackage's do.
