@@ -25,7 +25,8 @@ set(_fp_pch_Gui_headers <QtCore/QtCore> <QtGui/QtGui>)
 set(_fp_pch_Core_headers <QtCore/QtCore>)
 
 # The targets holding the precompiled headers, fp_qt_pch_<layer>: each builds only where
-# a target that uses it is built.
+# a target that uses it is built, and writes the header's checksum beside it for ccache
+# (pch_checksum.sh).
 # CMake makes a target's precompiled header only for a source that uses it: each has an
 # empty one.
 if(_fp_pch_enabled)
@@ -35,6 +36,8 @@ if(_fp_pch_enabled)
     add_library(fp_qt_pch_${layer} OBJECT EXCLUDE_FROM_ALL ${_fp_pch_source})
     target_link_libraries(fp_qt_pch_${layer} PRIVATE Qt6::${layer})
     target_precompile_headers(fp_qt_pch_${layer} PRIVATE ${_fp_pch_${layer}_headers})
+    set_property(TARGET fp_qt_pch_${layer} PROPERTY
+                 CXX_COMPILER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/pch_checksum.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
   endforeach()
 endif()
 
