@@ -62,11 +62,11 @@ if command -v ccache >/dev/null 2>&1; then
   # folder itself is not hashed, so the builds with the same options share their objects.
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
   # The precompiled Qt headers and the compiles that use them are cached too: ccache hashes
-  # the checksum written beside each header (cmake/pch_checksum.sh) in place of the header,
-  # takes the header's macros and its being new as they are (the build makes it just
-  # before its users) and the sources use no __DATE__ or __TIME__.
+  # the checksum written beside each header (cmake/pch_checksum.sh) in place of the header
+  # and takes the macros a header was made with as they are; the sources use no __DATE__
+  # or __TIME__.
   export CCACHE_PCH_EXTSUM=1
-  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
   cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
