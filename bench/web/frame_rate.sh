@@ -18,7 +18,7 @@ frames=${FRAMES:-300}
 repetitions=${REPETITIONS:-5}
 
 for tool in emcmake chromium taskset; do
-    command -v "$tool" >/dev/null || { echo "frame_rate.sh: $tool is missing (scripts/deps.sh web installs it)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "frame_rate.sh: $tool is missing (scripts/deps.sh test installs it)" >&2; exit 1; }
 done
 
 wasm_build="$repo/build-wasm-bench"
