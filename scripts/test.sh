@@ -12,7 +12,7 @@
 #   asan          the suites built with the address and undefined-behaviour sanitizers;
 #   tsan          the compute and offscreen suites built with the thread sanitizer;
 #   nox11         the program built without X11 (-DFP_X11=OFF) where pkg-config finds no
-#                 libxcb, and the suites that link the window toolkit;
+#                 libxcb, and its headless suites;
 #   noflags       the fault suites built without floating-point status flags;
 #   package       the Debian packages built and checked, lintian included
 #                 (scripts/check-package.sh), and installed into a fresh root of this
@@ -152,11 +152,10 @@ stage_tsan() {
     build_suites "$root/build-tsan" "" -L '^(compute|offscreen)$' "${rebuild_selection[@]}"
 }
 # The program without X11, configured as on a machine without libxcb (pkg-config finds
-# no xcb) and with no other option: it must build, and the suites that link the window
-# toolkit (the offscreen ones) must pass; the end-to-end suites, which need libxcb
-# themselves, are left out, and the Qt-free suites are the test build's. -U drops an
+# no xcb) and with no other option: it must build and pass its headless suites; the
+# end-to-end suites, which need libxcb themselves, are left out. -U drops an
 # FP_E2E_TESTS=OFF that an older run left in the cache. It follows the test build, whose
-# objects it shares through the compiler cache.
+# library objects it shares through the compiler cache.
 stage_nox11() {
   # shellcheck source=scripts/lib/pkgconfig_without.sh
   source "$root/scripts/lib/pkgconfig_without.sh"
@@ -166,7 +165,7 @@ stage_nox11() {
   PKG_CONFIG_LIBDIR="$(pkgconfig_without "$no_xcb" xcb)" \
     configure "$root/build-nox11" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFP_X11=OFF -UFP_E2E_TESTS \
     -DFP_WEB_TESTS=OFF
-  build_suites "$root/build-nox11" free-particle -L '^offscreen$' "${rebuild_selection[@]}"
+  build_suites "$root/build-nox11" free-particle "${rebuild_selection[@]}"
 }
 # The fault suites as on a platform without floating-point status flags (WebAssembly):
 # the checked evaluation of each step's formulas alone finds its faults and names the first
