@@ -81,6 +81,9 @@ launch() {
     done
     run_stage "$name"
   ) &
+  # A moment for the stage to start, so that the stages that want a build slot at once
+  # queue for it in launch order.
+  sleep 0.2
 }
 
 # stages_wait: waits for every stage launched, prints the table of their times and the
@@ -115,7 +118,7 @@ stages_wait() {
 # from its configure step to its last link, so that only that many builds compile at once
 # beside the stages that are testing. A slot is a lock on a file, released when the stage
 # closes it or ends. Stages waiting for a slot queue by their launch order: only the first
-# build_slots of the waiting stages may take one.
+# of the waiting stages may take one.
 build_slots=1
 build_slot_fd=""
 take_build_slot() {
@@ -128,7 +131,7 @@ take_build_slot() {
     for other in "$stage_logs"/.waiting-*; do
       [[ "$other" < "$ticket" ]] && ahead=$((ahead + 1))
     done
-    if [ "$ahead" -lt "$build_slots" ]; then
+    if [ "$ahead" -eq 0 ]; then
       for ((slot = 1; slot <= build_slots; slot++)); do
         exec {build_slot_fd}>"$stage_logs/.build-slot-$slot"
         if flock -n "$build_slot_fd"; then rm -f -- "$ticket"; return 0; fi
