@@ -206,6 +206,8 @@ declare -A needs=(
   [page]="" [tests_build]="" [tests]="page tests_build" [asan]="" [tsan]="" [nox11]="tests_build"
   [noflags]="" [package]="tests_build" [other_release]="" [arm64]="" [fuzz]=""
 )
+# The stages that compile, each holding a build slot while it does.
+declare -A builds=([page]=1 [tests_build]=1 [asan]=1 [tsan]=1 [nox11]=1 [noflags]=1 [package]=1 [fuzz]=1)
 # The order they are launched in, which is also the order in which they get a build slot:
 # the longest chains first.
 order=(tests_build page other_release tests package asan nox11 tsan noflags fuzz arm64)
@@ -225,7 +227,10 @@ trap 'trap - INT TERM; kill 0' INT TERM
 stages_init "$root/build-logs"
 echo "test.sh: $jobs jobs, $build_slots build(s) at once; logs in $root/build-logs"
 for name in "${order[@]}"; do
+  [ -n "${chosen[$name]+x}" ] || continue
+  build=()
+  if [ -n "${builds[$name]+x}" ]; then build=(--build); fi
   # shellcheck disable=SC2086
-  if [ -n "${chosen[$name]+x}" ]; then launch "$name" ${needs[$name]}; fi
+  launch "${build[@]}" "$name" ${needs[$name]}
 done
 stages_wait

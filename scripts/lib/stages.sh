@@ -61,12 +61,18 @@ run_stage() {
   return "$status"
 }
 
-# launch <name> [<needed stage>...]: starts the stage in the background once every
-# needed stage has passed; when one has failed, it is recorded as not run (status 125).
+# launch [--build] <name> [<needed stage>...]: starts the stage in the background once
+# every needed stage has passed; when one has failed, it is recorded as not run (status
+# 125). --build: the stage takes a build slot as it starts; one that needs no other
+# stage joins the queue for the slots here, so that the stages launched together queue
+# in launch order whatever order their shells start in.
 launch() {
-  local name="$1"
+  local build=0 name
+  if [ "$1" = --build ]; then build=1; shift; fi
+  name="$1"
   shift
   stage_names+=("$name")
+  if [ "$build" = 1 ] && [ $# -eq 0 ]; then : >"$(slot_ticket "$name" ${#stage_names[@]})"; fi
   (
     # shellcheck disable=SC2030  # the stage's own copies, read in its subshell
     stage_name="$name"
@@ -81,15 +87,14 @@ launch() {
     done
     run_stage "$name"
   ) &
-  # A moment for the stage to start, so that the stages that want a build slot at once
-  # queue for it in launch order.
-  sleep 0.2
 }
 
 # stages_wait: waits for every stage launched, prints the table of their times and the
 # tests their ctest runs counted, and returns non-zero when any failed.
 stages_wait() {
   local name status seconds cpu result failed=0 passed_tests=0 failed_tests=0 failed_here total
+  # Every stage's outcome, whether or not this shell is the one that launched it.
+  for name in "${stage_names[@]}"; do stage_status "$name" >/dev/null; done
   wait || true
   echo
   printf '%-16s %-8s %8s %12s\n' stage result seconds "cpu seconds"
@@ -121,10 +126,12 @@ stages_wait() {
 # of the waiting stages may take one.
 build_slots=1
 build_slot_fd=""
+# slot_ticket <name> <rank>: the file that stands for a stage in the queue for the slots.
+slot_ticket() { printf '%s/.waiting-%03d-%s\n' "$stage_logs" "$2" "$1"; }
 take_build_slot() {
   local slot ticket ahead other
   # shellcheck disable=SC2031  # set by launch in the stage's subshell
-  ticket="$stage_logs/.waiting-$(printf '%03d' "$stage_rank")-$stage_name"
+  ticket="$(slot_ticket "$stage_name" "$stage_rank")"
   : >"$ticket"
   while :; do
     ahead=0
