@@ -55,12 +55,16 @@ private slots:
         QCOMPARE(AliasesBeforeGenericFallbacks(family.toStdString(), substituted, heads), aliases);
     }
 
-    // The machine's own fontconfig: Debian's configuration makes Nimbus Sans Narrow and
-    // Arial Narrow stand in for Liberation Sans Narrow, and no generic fallback.
+    // The machine's own fontconfig: Debian's configuration makes Arial Narrow stand in
+    // for Liberation Sans Narrow, and Nimbus Sans Narrow where fonts-urw-base35's rules
+    // are installed (FP_NIMBUS_SANS_NARROW_INSTALLED), and no generic fallback.
     void fontconfigNamesTheNarrowAliases() {
         const Families aliases = MetricAliases("Liberation Sans Narrow");
-        for (const std::string expected : {"Arial Narrow", "Nimbus Sans Narrow"})
-            QVERIFY2(std::find(aliases.begin(), aliases.end(), expected) != aliases.end(), expected.c_str());
+        Families expected{"Arial Narrow"};
+        if (qEnvironmentVariableIsSet("FP_NIMBUS_SANS_NARROW_INSTALLED"))
+            expected.push_back("Nimbus Sans Narrow");
+        for (const std::string& alias : expected)
+            QVERIFY2(std::find(aliases.begin(), aliases.end(), alias) != aliases.end(), alias.c_str());
         for (const std::string generic : {"DejaVu Sans", "Liberation Sans", "Noto Sans"})
             QVERIFY2(std::find(aliases.begin(), aliases.end(), generic) == aliases.end(), generic.c_str());
     }
