@@ -456,9 +456,18 @@ public:
     // ---- input, as a user gives it ----
 
     // A left click at (x, y) of the window's client area.
+    // An xdotool that fails before anything reached the window (seen once on a loaded
+    // machine) is tried once more; its output is logged either way.
     bool Click(const QString& id, int x, int y) const {
-        return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(x),
-                        QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+        const QStringList args{QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(x),
+                               QString::number(y), QStringLiteral("click"), QStringLiteral("1")};
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            const CommandResult r = Run(QStringLiteral("xdotool"), args);
+            if (r.finished && r.exitCode == 0) return true;
+            qWarning("xdotool click failed (attempt %d, exit %d): %s", attempt, r.exitCode, qPrintable(r.out));
+            QTest::qWait(200);
+        }
+        return false;
     }
 
     // A left click in the middle of the window's title bar, as a user brings a window to
